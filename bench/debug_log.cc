@@ -1,0 +1,119 @@
+// Cost of a debug trace call: a disabled level must stop at one test (no
+// formatting, no allocation); an enabled one formats into a discarding stream.
+#include <veltra/PrettyDebug.hh>
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <ostream>
+#include <streambuf>
+
+namespace {
+std::atomic<long> allocations{0};
+
+class DiscardBuf : public std::streambuf {
+protected:
+    int overflow(int c) override { return c; }
+    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+DiscardBuf discardBuf;
+std::ostream discard(&discardBuf);
+
+// A channel named after a variable nobody sets: every level starts off.
+PrettyDebug& channel()
+{
+    static PrettyDebug c("VELTRA_BENCH_UNSET_CHANNEL", "bench");
+    return c;
+}
+
+void reportAllocations(benchmark::State& state, long before)
+{
+    state.counters["allocs/iter"] =
+        benchmark::Counter(static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations()));
+}
+} // namespace
+
+void* operator new(std::size_t n)
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+// Floor: the test a disabled call is meant to cost, done inline.
+static void BM_Floor_InlineTest(benchmark::State& state)
+{
+    std::ostream* streams[pdLast] = {};
+    int level = pdDebug;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(level);
+        bool on = streams[level] != nullptr;
+        benchmark::DoNotOptimize(on);
+    }
+}
+BENCHMARK(BM_Floor_InlineTest);
+
+static void BM_Out_Disabled(benchmark::State& state)
+{
+    PrettyDebug& c = channel();
+    c.disableDebugLevel(pdDebug);
+    const long before = allocations.load();
+    unsigned value = 42;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(value);
+        c.Out(pdDebug, "value %u and %s and %f", value, "text", 3.25);
+    }
+    reportAllocations(state, before);
+}
+BENCHMARK(BM_Out_Disabled);
+
+static void BM_GetStream_Disabled(benchmark::State& state)
+{
+    PrettyDebug& c = channel();
+    c.disableDebugLevel(pdDebug);
+    const long before = allocations.load();
+    for (auto _ : state) {
+        if (std::ostream* out = c.getStream(pdDebug))
+            *out << "value " << 42u << " and " << 3.25 << '\n';
+        benchmark::ClobberMemory();
+    }
+    reportAllocations(state, before);
+}
+BENCHMARK(BM_GetStream_Disabled);
+
+static void BM_Out_Enabled(benchmark::State& state)
+{
+    PrettyDebug& c = channel();
+    c.enableDebugLevel(pdDebug, discard);
+    const long before = allocations.load();
+    unsigned value = 42;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(value);
+        c.Out(pdDebug, "value %u and %s and %f", value, "text", 3.25);
+    }
+    reportAllocations(state, before);
+    c.disableDebugLevel(pdDebug);
+}
+BENCHMARK(BM_Out_Enabled);
+
+static void BM_GetStream_Enabled(benchmark::State& state)
+{
+    PrettyDebug& c = channel();
+    c.enableDebugLevel(pdDebug, discard);
+    const long before = allocations.load();
+    for (auto _ : state) {
+        if (std::ostream* out = c.getStream(pdDebug))
+            *out << "value " << 42u << " and " << 3.25 << '\n';
+    }
+    reportAllocations(state, before);
+    c.disableDebugLevel(pdDebug);
+}
+BENCHMARK(BM_GetStream_Enabled);
+
+BENCHMARK_MAIN();
