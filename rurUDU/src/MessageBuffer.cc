@@ -1,0 +1,308 @@
+#include <rurudu/MessageBuffer.hh>
+
+#include "ByteOrder.hh"
+
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+namespace rurudu {
+
+const uint8_t MessageBuffer::reservedBytes;
+const uint32_t MessageBuffer::maxFrameSize;
+
+namespace {
+const uint32_t defaultCapacity = 255;
+const uint32_t growthHeadroom = 255;
+} // namespace
+
+MessageBuffer::MessageBufferError::MessageBufferError(const std::string& reason) : Exception(reason)
+{
+    _name = "MessageBufferError";
+}
+
+MessageBuffer::MessageBufferError::~MessageBufferError() {}
+
+MessageBuffer::MessageBuffer() : MessageBuffer(defaultCapacity) {}
+
+MessageBuffer::MessageBuffer(uint32_t n)
+{
+    initialize();
+    reallocate(n == 0 ? 1 : n);
+    // Also clears the header written by the first allocation: a new buffer
+    // holds five zero bytes until reset() or updateReservedBytes().
+    std::memset(buffer, 0, bufferMaxSize);
+}
+
+MessageBuffer::~MessageBuffer()
+{
+    delete[] buffer;
+}
+
+void MessageBuffer::initialize()
+{
+    buffer = nullptr;
+    bufferMaxSize = defaultCapacity;
+    bufferHasMyEndianness = true;
+    writeOffset = reservedBytes;
+    readOffset = reservedBytes;
+}
+
+void MessageBuffer::reallocate(uint32_t n)
+{
+    if (buffer != nullptr && bufferMaxSize >= n)
+        return;
+    uint8_t* fresh = new uint8_t[n]; // on failure the old storage stays
+    uint8_t* old = buffer;
+    if (old != nullptr) {
+        uint32_t keep = writeOffset < bufferMaxSize ? writeOffset : bufferMaxSize;
+        std::memcpy(fresh, old, keep);
+    }
+    buffer = fresh;
+    bufferMaxSize = n;
+    if (old != nullptr)
+        delete[] old;
+    else
+        updateReservedBytes();
+}
+
+void MessageBuffer::growFor(uint64_t k)
+{
+    // A write that would exactly fill the remaining room grows too.
+    if (k >= static_cast<uint64_t>(bufferMaxSize) - writeOffset) {
+        uint64_t wanted = static_cast<uint64_t>(writeOffset) + k + growthHeadroom;
+        if (wanted > UINT32_MAX)
+            throw std::length_error("MessageBuffer: a message cannot exceed 4 GiB");
+        reallocate(static_cast<uint32_t>(wanted));
+    }
+}
+
+uint32_t MessageBuffer::size() const
+{
+    return writeOffset;
+}
+
+uint32_t MessageBuffer::maxSize() const
+{
+    return bufferMaxSize;
+}
+
+uint32_t MessageBuffer::resize(uint32_t n)
+{
+    reallocate(n);
+    return bufferMaxSize;
+}
+
+void MessageBuffer::reset()
+{
+    bufferHasMyEndianness = true;
+    writeOffset = reservedBytes;
+    readOffset = reservedBytes;
+    updateReservedBytes();
+}
+
+void MessageBuffer::assumeSize(uint32_t n)
+{
+    writeOffset = n > bufferMaxSize ? bufferMaxSize : n;
+}
+
+void* MessageBuffer::operator()(uint32_t offset)
+{
+    return buffer + offset;
+}
+
+void MessageBuffer::show(const void* data, uint32_t n)
+{
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    for (uint32_t i = 0; i < n; ++i) {
+        if (i != 0 && i % 2 == 0)
+            std::printf(" ");
+        std::printf("%02X", bytes[i]);
+    }
+}
+
+bool MessageBuffer::HostIsBigEndian()
+{
+    return byteorder::hostIsBigEndian();
+}
+
+bool MessageBuffer::HostIsLittleEndian()
+{
+    return !byteorder::hostIsBigEndian();
+}
+
+void MessageBuffer::updateReservedBytes()
+{
+    bool bigEndianContent = HostIsBigEndian() == bufferHasMyEndianness;
+    buffer[0] = bigEndianContent ? 1 : 0;
+    setSizeInReservedBytes(size());
+}
+
+void MessageBuffer::setSizeInReservedBytes(uint32_t n)
+{
+    uint32_t saved = writeOffset;
+    writeOffset = 1;
+    write_uint32(n);
+    writeOffset = saved;
+}
+
+void MessageBuffer::assumeBufferIsBigEndian()
+{
+    bufferHasMyEndianness = HostIsBigEndian();
+    buffer[0] = 1;
+}
+
+void MessageBuffer::assumeBufferIsLittleEndian()
+{
+    bufferHasMyEndianness = HostIsLittleEndian();
+    buffer[0] = 0;
+}
+
+void MessageBuffer::assumeSizeFromReservedBytes()
+{
+    if (buffer[0] == 1)
+        assumeBufferIsBigEndian();
+    else
+        assumeBufferIsLittleEndian();
+
+    uint32_t savedRead = readOffset;
+    uint32_t length;
+    readOffset = 1;
+    try {
+        length = read_uint32();
+    } catch (...) {
+        readOffset = savedRead;
+        throw;
+    }
+    // The length comes from a peer: refuse it before anything is sized to it.
+    if (length < reservedBytes || length > maxFrameSize) {
+        readOffset = savedRead;
+        throw MessageBufferError(basic_stringize<char>()
+                                 << "assumeSizeFromReservedBytes::invalid message size <" << length
+                                 << "> outside the allowed range <" << static_cast<uint32_t>(reservedBytes)
+                                 << "> to <" << maxFrameSize << ">.");
+    }
+    reallocate(length);
+    assumeSize(length);
+}
+
+int32_t MessageBuffer::writeElements(const void* data, uint32_t n, unsigned width)
+{
+    uint64_t k = static_cast<uint64_t>(n) * width;
+    growFor(k);
+    uint8_t* out = buffer + writeOffset;
+    if (k == 0)
+        ; // an empty array may come as a null pointer
+    else if (bufferHasMyEndianness || width == 1)
+        std::memcpy(out, data, k);
+    else
+        byteorder::copySwapped(out, data, n, width);
+    writeOffset += static_cast<uint32_t>(k);
+    return static_cast<int32_t>(writeOffset - k);
+}
+
+int32_t MessageBuffer::readElements(void* data, uint32_t n, unsigned width, const char* name)
+{
+    uint64_t k = static_cast<uint64_t>(n) * width;
+    // Compared with what remains, in 64 bits: a huge n cannot wrap around.
+    int64_t readable = static_cast<int64_t>(writeOffset) - static_cast<int64_t>(readOffset);
+    if (readable < 0 || k > static_cast<uint64_t>(readable)) {
+        throw MessageBufferError(basic_stringize<char>()
+                                 << name << "::invalid read of size <" << k
+                                 << "> inside a buffer of readable size <" << readable
+                                 << "> (writeOffset=" << writeOffset << ",readOffset=" << readOffset << ").");
+    }
+    const uint8_t* in = buffer + readOffset;
+    if (k == 0)
+        ; // an empty array may come as a null pointer
+    else if (bufferHasMyEndianness || width == 1)
+        std::memcpy(data, in, k);
+    else
+        byteorder::copySwapped(data, in, n, width);
+    readOffset += static_cast<uint32_t>(k);
+    return static_cast<int32_t>(readOffset - k);
+}
+
+int32_t MessageBuffer::write_uint8s(const uint8_t* data, uint32_t n)
+{
+    return writeElements(data, n, 1);
+}
+
+int32_t MessageBuffer::read_uint8s(uint8_t* data, uint32_t n)
+{
+    return readElements(data, n, 1, "read_uint8s");
+}
+
+int32_t MessageBuffer::write_uint16s(const uint16_t* data, uint32_t n)
+{
+    return writeElements(data, n, 2);
+}
+
+int32_t MessageBuffer::read_uint16s(uint16_t* data, uint32_t n)
+{
+    return readElements(data, n, 2, "read_uint16s");
+}
+
+int32_t MessageBuffer::write_uint32s(const uint32_t* data, uint32_t n)
+{
+    return writeElements(data, n, 4);
+}
+
+int32_t MessageBuffer::read_uint32s(uint32_t* data, uint32_t n)
+{
+    return readElements(data, n, 4, "read_uint32s");
+}
+
+int32_t MessageBuffer::write_uint64s(const uint64_t* data, uint32_t n)
+{
+    return writeElements(data, n, 8);
+}
+
+int32_t MessageBuffer::read_uint64s(uint64_t* data, uint32_t n)
+{
+    return readElements(data, n, 8, "read_uint64s");
+}
+
+int32_t MessageBuffer::write_bool(bool b)
+{
+    return write_uint8(b ? 1 : 0);
+}
+
+bool MessageBuffer::read_bool()
+{
+    return read_uint8() == 1;
+}
+
+int32_t MessageBuffer::write_string(const std::string& s)
+{
+    write_int32(static_cast<int32_t>(s.size()));
+    return write_chars(s.data(), static_cast<uint32_t>(s.size()));
+}
+
+void MessageBuffer::read_string(std::string& s)
+{
+    uint32_t start = readOffset;
+    int32_t length = read_int32();
+    int64_t readable = static_cast<int64_t>(writeOffset) - static_cast<int64_t>(readOffset);
+    if (length < 0 || length > readable) {
+        // The text shows the offsets after the length field; the read position
+        // then goes back before it, so a refused string consumes nothing.
+        MessageBufferError error(basic_stringize<char>()
+                                 << "read_string::invalid read of size <" << length
+                                 << "> inside a buffer of readable size <" << readable
+                                 << "> (writeOffset=" << writeOffset << ",readOffset=" << readOffset << ").");
+        readOffset = start;
+        throw error;
+    }
+    s.assign(reinterpret_cast<const char*>(buffer + readOffset), static_cast<size_t>(length));
+    readOffset += static_cast<uint32_t>(length);
+}
+
+std::string MessageBuffer::read_string()
+{
+    std::string s;
+    read_string(s);
+    return s;
+}
+
+} // namespace rurudu

@@ -1,0 +1,10 @@
+# Runs PROGRAM and fails unless it exits 0 with exactly the contents of EXPECTED on stdout.
+execute_process(COMMAND ${PROGRAM} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 50)
+if(NOT rc STREQUAL "0")
+  message(FATAL_ERROR "${PROGRAM} exited with '${rc}'\n${err}")
+endif()
+file(READ ${EXPECTED} expected)
+if(NOT out STREQUAL expected)
+  file(WRITE ${PROGRAM}.actual "${out}")
+  message(FATAL_ERROR "${PROGRAM}: output differs from ${EXPECTED}; got ${PROGRAM}.actual")
+endif()
