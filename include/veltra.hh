@@ -37,7 +37,7 @@ const TransportType BEST_EFFORT = 2;
 const OrderType RECEIVE = 1;
 const OrderType TIMESTAMP = 2;
 
-enum ResignAction {
+enum ResignAction : int32_t {
     RELEASE_ATTRIBUTES = 1,
     DELETE_OBJECTS = 2,
     DELETE_OBJECTS_AND_RELEASE_ATTRIBUTES = 3,

@@ -4,6 +4,7 @@
 #ifndef VELTRA_EXCEPTION_HH_INCLUDED
 #define VELTRA_EXCEPTION_HH_INCLUDED
 
+#include <cstdint>
 #include <string>
 
 namespace veltra {
@@ -11,7 +12,7 @@ namespace veltra {
 // Failure codes carried by local and network messages. 0 means no failure;
 // every other code names the class of the same name without the "e_" prefix,
 // except e_RTICannotRestore, which is a code only.
-enum TypeException {
+enum TypeException : int32_t {
     e_NO_EXCEPTION = 0,
 #define VELTRA_EXCEPTION(code, Name) e_##Name = code,
 #define VELTRA_EXCEPTION_CODE_ONLY(code, Name) e_##Name = code,

@@ -1,0 +1,84 @@
+// Arbitrary bytes from the local RTI process's side of the local link, read
+// message after message through M_Factory::receive until the link runs dry.
+// Every message that is accepted must write itself back and decode from its
+// own bytes to the same bytes again. No allocation may exceed the largest frame.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <sanitizer/allocator_interface.h>
+#include <sstream>
+
+#include <rurudu/MessageBuffer.hh>
+#include <veltra/Exception.hh>
+#include <veltra/M_Factory.hh>
+#include <veltra/Message.hh>
+#include <veltra/SocketUN.hh>
+
+namespace {
+// A little headroom above the largest frame for the buffer's own growth step.
+constexpr std::size_t kAllocationLimit = std::size_t{rurudu::MessageBuffer::maxFrameSize} + 4096;
+
+// Called by the sanitizer runtime after every allocation, whatever its form.
+void onAllocate(const volatile void*, std::size_t n) {
+    if (n > kAllocationLimit) __builtin_trap();
+}
+void onFree(const volatile void*) {}
+
+// Serialises m, decodes those bytes into a fresh object of the same type and
+// checks that it writes the very same bytes.
+void checkRoundTrip(veltra::Message& m) {
+    rurudu::MessageBuffer first;
+    first.reset();
+    m.serialize(first);
+    first.updateReservedBytes();
+
+    std::unique_ptr<veltra::Message> copy(veltra::M_Factory::create(m.getMessageType()));
+    if (!copy) __builtin_trap();
+    first.assumeSizeFromReservedBytes();
+    copy->deserialize(first);
+
+    rurudu::MessageBuffer second;
+    second.reset();
+    copy->serialize(second);
+    second.updateReservedBytes();
+    if (first.size() != second.size() || std::memcmp(first(0), second(0), first.size()) != 0) __builtin_trap();
+
+    std::ostringstream shown;
+    copy->show(shown);
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    __sanitizer_install_malloc_and_free_hooks(onAllocate, onFree);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Everything is written before anything is read: stay within what the
+    // loopback link buffers.
+    if (size > 32 * 1024) return 0;
+
+    veltra::SocketUN near(veltra::stIgnoreSignal);
+    auto far = std::make_unique<veltra::SocketUN>(veltra::stIgnoreSignal);
+    int port = near.listenUN();
+    if (port <= 0 || far->connectUN(port) != 0 || near.acceptUN(5000) != 0) __builtin_trap();
+    if (size) far->send(data, size);
+    far.reset();  // the peer goes away: the last receive sees the link closed
+
+    // Each receive consumes at least a header, so this ends well before the bound.
+    for (size_t round = 0; round <= size / 5 + 1; ++round) {
+        try {
+            std::unique_ptr<veltra::Message> m(veltra::M_Factory::receive(&near));
+            if (!m) __builtin_trap();  // the factory never answers with nothing
+            const int type = static_cast<int>(m->getMessageType());
+            if (type < 1 || type > 147) __builtin_trap();
+            checkRoundTrip(*m);
+        } catch (const veltra::NetworkError& e) {
+            if (e._reason == "Connection closed by client.") return 0;
+            // Refused frame: go on with whatever follows on the link.
+        }
+    }
+    return 0;
+}

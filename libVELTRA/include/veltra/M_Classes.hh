@@ -1,0 +1,235 @@
+// The 147 local message classes, one per message type, all generated from the
+// table in M_Classes.def.
+//
+// Every class veltra::M_<Words> has a default constructor giving it its type
+// and name, and inline accessors named after each member (Member = the member
+// name with its first letter in upper case):
+//   scalars and strings   setMember(value), getMember()
+//   optional members      setMember(value) also raises the presence flag _hasMember
+//   handle / value lists  setMemberSize(n), getMemberSize(), setMember(value, i),
+//                         getMember(i), getMember() (the whole list);
+//                         an index at or above the size raises ArrayIndexOutOfBounds
+//   extent counts         setMemberSize(n), getMemberSize(), getMember()
+//   passive               passiveOn(), passiveOff() besides setPassive/getPassive
+// Classes with members of their own also override serialize, deserialize and
+// show; the others travel and display as a plain veltra::Message.
+#ifndef VELTRA_M_CLASSES_HH_INCLUDED
+#define VELTRA_M_CLASSES_HH_INCLUDED
+
+#include <veltra.hh>
+#include <veltra/BasicMessage.hh>
+#include <veltra/Extent.hh>
+#include <veltra/Message.hh>
+
+#include <rurudu/MessageBuffer.hh>
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace veltra {
+
+namespace message_detail {
+// Raises ArrayIndexOutOfBounds for an element index at or above the list's size.
+[[noreturn]] void indexOutOfBounds(const char* member, uint32_t index, size_t size);
+
+inline void checkIndex(const char* member, uint32_t index, size_t size)
+{
+    if (index >= size)
+        indexOutOfBounds(member, index, size);
+}
+
+// The class name is the enumerator's words, each with only its first letter in
+// upper case, joined by underscores.
+constexpr bool isClassNameOf(const char* enumerator, const char* name)
+{
+    bool wordStart = true;
+    for (; *enumerator != '\0' || *name != '\0'; ++enumerator, ++name) {
+        const char e = *enumerator;
+        const char n = *name;
+        if (e == '_') {
+            if (n != '_')
+                return false;
+            wordStart = true;
+            continue;
+        }
+        const char expected = wordStart ? e : static_cast<char>(e >= 'A' && e <= 'Z' ? e - 'A' + 'a' : e);
+        if (n != expected)
+            return false;
+        wordStart = false;
+    }
+    return true;
+}
+} // namespace message_detail
+
+// Member declarations and accessors, by kind.
+#define VELTRA_M_SCALAR(Type, member, Member, init)                                    \
+public:                                                                                \
+    void set##Member(Type value) { member = value; }                                   \
+    Type get##Member() const { return member; }                                        \
+                                                                                       \
+protected:                                                                             \
+    Type member{init};
+
+#define VELTRA_M_DECL_HANDLE(Type, member, Member, init) VELTRA_M_SCALAR(Type, member, Member, init)
+#define VELTRA_M_DECL_U8(Type, member, Member, init) VELTRA_M_SCALAR(Type, member, Member, init)
+#define VELTRA_M_DECL_U16(Type, member, Member, init) VELTRA_M_SCALAR(Type, member, Member, init)
+#define VELTRA_M_DECL_U32(Type, member, Member, init) VELTRA_M_SCALAR(Type, member, Member, init)
+#define VELTRA_M_DECL_BOOL(Type, member, Member, init) VELTRA_M_SCALAR(Type, member, Member, init)
+#define VELTRA_M_DECL_DOUBLE(Type, member, Member, init) VELTRA_M_SCALAR(Type, member, Member, init)
+
+#define VELTRA_M_DECL_SWITCH(Type, member, Member, init)                               \
+public:                                                                                \
+    void member##On() { member = true; }                                               \
+    void member##Off() { member = false; }                                             \
+    VELTRA_M_SCALAR(Type, member, Member, init)
+
+#define VELTRA_M_DECL_STRING(Type, member, Member, init)                               \
+public:                                                                                \
+    void set##Member(const Type& value) { member = value; }                            \
+    const Type& get##Member() const { return member; }                                 \
+                                                                                       \
+protected:                                                                             \
+    Type member{init};
+
+#define VELTRA_M_DECL_RETRACTION(Type, member, Member, init)                           \
+    VELTRA_M_DECL_STRING(Type, member, Member, init)
+
+#define VELTRA_M_DECL_OPTIONAL(Type, member, Member, init)                             \
+public:                                                                                \
+    void set##Member(const Type& value)                                                \
+    {                                                                                  \
+        member = value;                                                                \
+        _has##Member = true;                                                           \
+    }                                                                                  \
+    const Type& get##Member() const { return member; }                                 \
+                                                                                       \
+protected:                                                                             \
+    Type member{init};                                                                 \
+    bool _has##Member{false};
+
+#define VELTRA_M_DECL_OPT_STRING(Type, member, Member, init)                           \
+    VELTRA_M_DECL_OPTIONAL(Type, member, Member, init)
+#define VELTRA_M_DECL_OPT_RETRACTION(Type, member, Member, init)                       \
+    VELTRA_M_DECL_OPTIONAL(Type, member, Member, init)
+
+#define VELTRA_M_LIST_SIZE(Type, member, Member)                                       \
+public:                                                                                \
+    void set##Member##Size(uint32_t n) { member.resize(n); }                           \
+    uint32_t get##Member##Size() const { return static_cast<uint32_t>(member.size()); } \
+    const std::vector<Type>& get##Member() const { return member; }
+
+#define VELTRA_M_DECL_HANDLE_LIST(Type, member, Member, init)                          \
+    VELTRA_M_LIST_SIZE(Type, member, Member)                                           \
+    void set##Member(Type value, uint32_t index)                                       \
+    {                                                                                  \
+        message_detail::checkIndex(#member, index, member.size());                     \
+        member[index] = value;                                                         \
+    }                                                                                  \
+    Type get##Member(uint32_t index) const                                             \
+    {                                                                                  \
+        message_detail::checkIndex(#member, index, member.size());                     \
+        return member[index];                                                          \
+    }                                                                                  \
+                                                                                       \
+protected:                                                                             \
+    std::vector<Type> member;
+
+#define VELTRA_M_DECL_VALUE_LIST(Type, member, Member, init)                           \
+    VELTRA_M_LIST_SIZE(Type, member, Member)                                           \
+    void set##Member(const Type& value, uint32_t index)                                \
+    {                                                                                  \
+        message_detail::checkIndex(#member, index, member.size());                     \
+        member[index] = value;                                                         \
+    }                                                                                  \
+    const Type& get##Member(uint32_t index) const                                      \
+    {                                                                                  \
+        message_detail::checkIndex(#member, index, member.size());                     \
+        return member[index];                                                          \
+    }                                                                                  \
+                                                                                       \
+protected:                                                                             \
+    std::vector<Type> member;
+
+#define VELTRA_M_DECL_EXTENT_COUNT(Type, member, Member, init)                         \
+    VELTRA_M_LIST_SIZE(Type, member, Member)                                           \
+                                                                                       \
+protected:                                                                             \
+    std::vector<Type> member;
+
+// Class declarations.
+#define M_FIELD(kind, Type, member, Member) VELTRA_M_DECL_##kind(Type, member, Member, )
+#define M_FIELD_INIT(kind, Type, member, Member, init) VELTRA_M_DECL_##kind(Type, member, Member, init)
+
+#define M_BARE(number, ENUMERATOR, Class)                                              \
+    class M_##Class : public Message {                                                 \
+    public:                                                                            \
+        M_##Class();                                                                   \
+        ~M_##Class() override;                                                         \
+    };
+
+#define M_CLASS(number, ENUMERATOR, Class, FIELDS)                                     \
+    class M_##Class : public Message {                                                 \
+    public:                                                                            \
+        M_##Class();                                                                   \
+        ~M_##Class() override;                                                         \
+        void serialize(rurudu::MessageBuffer& buffer) override;                        \
+        void deserialize(rurudu::MessageBuffer& buffer) override;                      \
+        std::ostream& show(std::ostream& out) const override;                          \
+        FIELDS                                                                         \
+    protected:                                                                         \
+        void readBody(rurudu::MessageBuffer& buffer);                                  \
+        uint64_t bodySize() const override;                                            \
+    };
+
+// Same members, wire layout and display as the base; only the type and name
+// differ. deserialize is overridden to accept this class's own type.
+#define M_DERIVED(number, ENUMERATOR, Class, Base)                                     \
+    class M_##Class : public M_##Base {                                                \
+    public:                                                                            \
+        M_##Class();                                                                   \
+        ~M_##Class() override;                                                         \
+        void deserialize(rurudu::MessageBuffer& buffer) override;                      \
+    };
+
+#include <veltra/M_Classes.def>
+
+#define M_BARE(number, ENUMERATOR, Class) +1
+#define M_CLASS(number, ENUMERATOR, Class, FIELDS) +1
+#define M_DERIVED(number, ENUMERATOR, Class, Base) +1
+static_assert(0
+#include <veltra/M_Classes.def>
+                  == 147,
+              "the local message table has one row per type 1 to 147");
+
+#define M_BARE(number, ENUMERATOR, Class)                                               \
+    static_assert(Message::ENUMERATOR == number, "rows are numbered like the enumeration"); \
+    static_assert(message_detail::isClassNameOf(#ENUMERATOR, #Class), "class name follows the enumerator");
+#define M_CLASS(number, ENUMERATOR, Class, FIELDS) M_BARE(number, ENUMERATOR, Class)
+#define M_DERIVED(number, ENUMERATOR, Class, Base) M_BARE(number, ENUMERATOR, Class)
+#include <veltra/M_Classes.def>
+static_assert(Message::LAST == 148, "LAST follows the last message type");
+
+#undef VELTRA_M_SCALAR
+#undef VELTRA_M_DECL_HANDLE
+#undef VELTRA_M_DECL_U8
+#undef VELTRA_M_DECL_U16
+#undef VELTRA_M_DECL_U32
+#undef VELTRA_M_DECL_BOOL
+#undef VELTRA_M_DECL_DOUBLE
+#undef VELTRA_M_DECL_SWITCH
+#undef VELTRA_M_DECL_STRING
+#undef VELTRA_M_DECL_RETRACTION
+#undef VELTRA_M_DECL_OPTIONAL
+#undef VELTRA_M_DECL_OPT_STRING
+#undef VELTRA_M_DECL_OPT_RETRACTION
+#undef VELTRA_M_LIST_SIZE
+#undef VELTRA_M_DECL_HANDLE_LIST
+#undef VELTRA_M_DECL_VALUE_LIST
+#undef VELTRA_M_DECL_EXTENT_COUNT
+
+} // namespace veltra
+
+#endif // VELTRA_M_CLASSES_HH_INCLUDED

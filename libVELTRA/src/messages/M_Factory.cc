@@ -1,0 +1,61 @@
+#include <veltra/M_Factory.hh>
+
+#include <veltra/Exception.hh>
+#include <veltra/basic_stringize.hh>
+
+#include <rurudu/Exception.hh>
+
+#include <exception>
+#include <memory>
+
+namespace veltra {
+
+Message* M_Factory::create(M_Type type)
+{
+    switch (static_cast<uint32_t>(type)) {
+    case Message::NOT_USED:
+        throw NetworkError("NOT_USED message type should not be used!!");
+#define M_BARE(number, ENUMERATOR, Class) \
+    case number:                          \
+        return new M_##Class;
+#define M_CLASS(number, ENUMERATOR, Class, FIELDS) M_BARE(number, ENUMERATOR, Class)
+#define M_DERIVED(number, ENUMERATOR, Class, Base) M_BARE(number, ENUMERATOR, Class)
+#include <veltra/M_Classes.def>
+    case Message::LAST:
+        throw NetworkError("LAST message type should not be used!!");
+    default:
+        return nullptr;
+    }
+}
+
+Message* M_Factory::receive(MStreamType socket)
+{
+    // One buffer for the whole process, kept at the largest size it needed.
+    static rurudu::MessageBuffer buffer;
+
+    // Read the whole message and learn its type from the common header.
+    Message header;
+    header.receive(socket, buffer);
+
+    try {
+        std::unique_ptr<Message> message(create(header.getMessageType()));
+        if (!message)
+            throw NetworkError(basic_stringize<char>() << "Received message type <"
+                                                       << static_cast<int32_t>(header.getMessageType())
+                                                       << "> is not a valid type");
+        // Read it again from the start, header and members, as its own class.
+        buffer.assumeSizeFromReservedBytes();
+        try {
+            message->deserialize(buffer);
+        } catch (const rurudu::MessageBuffer::MessageBufferError& e) {
+            throw NetworkError(e._reason);
+        }
+        return message.release();
+    } catch (const NetworkError&) {
+        throw;
+    } catch (...) {
+        std::terminate();
+    }
+}
+
+} // namespace veltra

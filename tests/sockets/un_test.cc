@@ -1,0 +1,341 @@
+// The local link, used across real processes.
+#include "support.hh"
+
+#include <veltra/Exception.hh>
+#include <veltra/SocketUN.hh>
+
+#include "libVELTRA/src/sockets/LocalPair.hh"
+
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+using namespace socktest;
+using veltra::SocketUN;
+
+namespace {
+
+const bool watchdog = installWatchdog();
+
+std::vector<unsigned char> frame(uint32_t total, unsigned char fill)
+{
+    std::vector<unsigned char> f(total, fill);
+    f[0] = 0;  // little-endian sender
+    for (int i = 0; i < 4; ++i)
+        f[1 + i] = static_cast<unsigned char>(total >> (8 * i));
+    for (uint32_t i = 5; i < total; ++i)
+        f[i] = static_cast<unsigned char>(fill + i);
+    return f;
+}
+
+// Installs a handler without SA_RESTART so a blocked socket call returns interrupted.
+class SignalCatcher {
+public:
+    SignalCatcher()
+    {
+        struct sigaction sa;
+        std::memset(&sa, 0, sizeof sa);
+        sa.sa_handler = [](int) {};
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = 0;
+        sigaction(SIGUSR1, &sa, &old_);
+    }
+    ~SignalCatcher() { sigaction(SIGUSR1, &old_, nullptr); }
+
+private:
+    struct sigaction old_;
+};
+
+std::string capturedDestruction(std::unique_ptr<SocketUN>& link)
+{
+    testing::internal::CaptureStderr();
+    link.reset();
+    return testing::internal::GetCapturedStderr();
+}
+
+} // namespace
+
+TEST(SocketUN, PairMovesBytesBothWaysAndKeepsBothEndsFromChildren)
+{
+    SocketUN link(veltra::stSignalInterrupt);
+    const int other = link.socketpair();
+    ASSERT_GE(other, 0);
+    ASSERT_GE(link.returnSocket(), 0);
+    EXPECT_NE(other, link.returnSocket());
+    EXPECT_FALSE(link.isDataReady());
+    EXPECT_TRUE(fcntl(other, F_GETFD) & FD_CLOEXEC);
+    EXPECT_TRUE(fcntl(link.returnSocket(), F_GETFD) & FD_CLOEXEC);
+
+    const unsigned char out[6] = {'h', 'e', 'l', 'l', 'o', 0};
+    link.send(out, 6);
+    unsigned char got[6] = {};
+    ASSERT_TRUE(readAll(other, got, 6));
+    EXPECT_EQ(0, std::memcmp(out, got, 6));
+
+    ASSERT_TRUE(writeAll(other, "reply", 5));
+    unsigned char back[5] = {};
+    link.receive(back, 5);
+    EXPECT_EQ(0, std::memcmp(back, "reply", 5));
+    platform::netClose(other);
+}
+
+TEST(SocketUN, PairEndInheritedByAnExecutedChild)
+{
+    auto link = std::make_unique<SocketUN>(veltra::stIgnoreSignal);
+    const int childEnd = link->socketpair();
+    ASSERT_GE(childEnd, 0);
+    const int inheritable = dup(childEnd);  // the copy a starter hands to its child
+    ASSERT_GE(inheritable, 0);
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const std::string fd = std::to_string(inheritable);
+        const std::string closedFd = std::to_string(childEnd);
+        execl(VELTRA_SOCKETS_CHILD, "sockets_child", "un-echo", fd.c_str(), closedFd.c_str(), (char*)nullptr);
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    platform::netClose(inheritable);
+    platform::netClose(childEnd);
+
+    for (uint32_t total : {5u, 69u, 4101u, 300000u}) {
+        SCOPED_TRACE(total);
+        const auto f = frame(total, static_cast<unsigned char>(total));
+        link->send(f.data(), f.size());
+        std::vector<unsigned char> echo(total);
+        link->receive(echo.data(), 5);
+        link->receive(echo.data() + 5, total - 5);
+        EXPECT_EQ(echo, f);
+    }
+    link.reset();  // the child sees the link close and ends
+    EXPECT_EQ(waitChild(pid), 0);
+}
+
+TEST(SocketUN, InterruptionPolicyDrivenByARealSignal)
+{
+    SignalCatcher catcher;
+    struct Case {
+        veltra::SignalHandlerType policy;
+        bool sending;
+    } cases[] = {{veltra::stIgnoreSignal, false},
+                 {veltra::stSignalInterrupt, false},
+                 {veltra::stIgnoreSignal, true},
+                 {veltra::stSignalInterrupt, true}};
+    const size_t message = 4096;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sending ? "send " : "receive ")
+                     + (c.policy == veltra::stIgnoreSignal ? "ignore" : "interrupt"));
+        auto link = std::make_unique<SocketUN>(c.policy);
+        const int peer = link->socketpair();
+        ASSERT_GE(peer, 0);
+        const int parentEnd = link->returnSocket();
+        // For the send case the link is filled up first, so the send blocks before it has
+        // moved a byte and the signal interrupts it instead of cutting it short.
+        size_t prefill = 0;
+        if (c.sending) {
+            std::vector<char> chunk(1 << 16, 0x11);
+            for (;;) {
+                const long r = ::send(parentEnd, chunk.data(), chunk.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+                if (r <= 0)
+                    break;
+                prefill += static_cast<size_t>(r);
+            }
+        }
+        int counts[2];
+        ASSERT_EQ(pipe(counts), 0);
+        const pid_t parent = getpid();
+        const pid_t child = forkChild([&] {
+            platform::netClose(parentEnd);  // only the parent's copy may end the stream
+            close(counts[0]);
+            usleep(200000);
+            kill(parent, SIGUSR1);
+            usleep(200000);
+            if (!c.sending)
+                return writeAll(peer, "twelve bytes", 12) && seesEndOfStream(peer, 5000) ? 0 : 2;
+            std::vector<char> sink(1 << 16);
+            size_t total = 0;
+            for (long r; (r = platform::netRecv(peer, sink.data(), sink.size())) > 0;)
+                total += static_cast<size_t>(r);
+            return write(counts[1], &total, sizeof total) == sizeof total ? 0 : 3;
+        });
+        close(counts[1]);
+        platform::netClose(peer);
+
+        bool signalled = false;
+        try {
+            if (c.sending) {
+                std::vector<unsigned char> data(message, 0x33);
+                link->send(data.data(), data.size());
+            }
+            else {
+                unsigned char got[12] = {};
+                link->receive(got, 12);
+                EXPECT_EQ(0, std::memcmp(got, "twelve bytes", 12));
+            }
+        }
+        catch (veltra::NetworkSignal& e) {
+            signalled = true;
+            EXPECT_EQ(e._reason, "");
+        }
+        EXPECT_EQ(signalled, c.policy == veltra::stSignalInterrupt);
+        link.reset();
+        EXPECT_EQ(waitChild(child), 0);
+        size_t drained = 0;
+        const bool reported = read(counts[0], &drained, sizeof drained) == sizeof drained;
+        close(counts[0]);
+        if (c.sending && c.policy == veltra::stIgnoreSignal) {
+            EXPECT_TRUE(reported);
+            EXPECT_EQ(drained, prefill + message) << "the retried send moved the whole count";
+        }
+    }
+}
+
+TEST(SocketUN, AcceptGivesUpAfterItsTimeLimit)
+{
+    SocketUN server(veltra::stSignalInterrupt);
+    const int port = server.listenUN();
+    ASSERT_GT(port, 0);
+    const int before = countOpenDescriptors();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(server.acceptUN(1300), -1);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(1250)) << "seconds and milliseconds both count";
+    EXPECT_LT(waited, std::chrono::milliseconds(5000));
+    EXPECT_EQ(server.returnSocket(), veltra::INVALID_SOCKET);
+    EXPECT_EQ(countOpenDescriptors(), before - 1) << "the listener is closed";
+}
+
+TEST(SocketUN, ListenConnectAcceptMakesALink)
+{
+    SocketUN server(veltra::stSignalInterrupt);
+    const int port = server.listenUN();
+    ASSERT_GT(port, 0);
+    SocketUN client(veltra::stSignalInterrupt);
+    ASSERT_EQ(client.connectUN(port), 0);
+    ASSERT_EQ(server.acceptUN(2000), 0);
+
+    const unsigned char ping[4] = {'p', 'i', 'n', 'g'};
+    client.send(ping, 4);
+    unsigned char got[4];
+    server.receive(got, 4);
+    EXPECT_EQ(0, std::memcmp(got, ping, 4));
+    server.send(got, 2);
+    client.receive(got, 2);
+
+    SocketUN late(veltra::stSignalInterrupt);
+    EXPECT_EQ(late.connectUN(port), -1) << "the listener went when the connection was accepted";
+}
+
+TEST(SocketUN, ConnectWhereNothingListensFails)
+{
+    uint16_t dead = 0;
+    {
+        Listener l;
+        dead = l.port;
+    }
+    SocketUN client(veltra::stSignalInterrupt);
+    EXPECT_EQ(client.connectUN(dead), -1);
+}
+
+TEST(SocketUN, PeerClosingMidMessageAndTotalsOnTheChannel)
+{
+    EnvGuard env({"SOCKUN"});
+    setenv("SOCKUN", "C", 1);  // each link reads its channel's levels when it is built
+    auto link = std::make_unique<SocketUN>(veltra::stIgnoreSignal);
+    const int peer = link->socketpair();
+    ASSERT_GE(peer, 0);
+    ASSERT_TRUE(writeAll(peer, "12345", 5));
+    platform::netClose(peer);
+
+    unsigned char buffer[12];
+    try {
+        link->receive(buffer, 12);
+        FAIL() << "no exception";
+    }
+    catch (veltra::NetworkError& e) {
+        EXPECT_EQ(e._reason, "Connection closed by client.");
+    }
+    const int fd = link->returnSocket();
+    const std::string log = capturedDestruction(link);
+    char sent[64], received[64];
+    std::snprintf(sent, sizeof sent, "SocketUN> Unix Socket %2d : total = %9db sent\n", fd, 0);
+    std::snprintf(received, sizeof received, "SocketUN> Unix Socket %2d : total = %9db received\n", fd, 5);
+    EXPECT_NE(log.find(sent), std::string::npos) << log;
+    EXPECT_NE(log.find(received), std::string::npos) << log;
+}
+
+TEST(SocketUN, SendToAClosedPeerIsAnError)
+{
+    SocketUN link(veltra::stIgnoreSignal);
+    const int peer = link.socketpair();
+    ASSERT_GE(peer, 0);
+    platform::netClose(peer);
+    std::vector<unsigned char> chunk(1 << 20, 1);
+    bool raised = false;
+    for (int i = 0; i < 64 && !raised; ++i) {
+        try {
+            link.send(chunk.data(), chunk.size());
+        }
+        catch (veltra::NetworkError& e) {
+            raised = true;
+            EXPECT_EQ(e._reason, "Error while sending UN message.");
+        }
+    }
+    EXPECT_TRUE(raised);
+}
+
+TEST(SocketUN, AStrangerConnectingFirstNeverBecomesThePair)
+{
+    Listener listener;
+    const int stranger = connectLoopback(listener.port);
+    ASSERT_GE(stranger, 0);
+    const int own = connectLoopback(listener.port);
+    ASSERT_GE(own, 0);
+
+    const int accepted = veltra::detail::acceptOwnEnd(listener.fd, own);
+    ASSERT_GE(accepted, 0);
+    EXPECT_TRUE(seesEndOfStream(stranger, 2000)) << "the stranger is turned away";
+    ASSERT_TRUE(writeAll(own, "mine", 4));
+    char got[4];
+    ASSERT_TRUE(readAll(accepted, got, 4));
+    EXPECT_EQ(std::string(got, 4), "mine");
+    for (int fd : {stranger, own, accepted})
+        platform::netClose(fd);
+}
+
+TEST(SocketUN, PairFunctionRefusesANullArray)
+{
+    errno = 0;
+    EXPECT_EQ(socketpair_win32(nullptr, 0), -1);
+    EXPECT_EQ(errno, EINVAL);
+
+    veltra::SOCKET socks[2] = {-1, -1};
+    ASSERT_EQ(socketpair_win32(socks, 1), 0);
+    uint32_t a1, a2;
+    uint16_t p1, p2;
+    ASSERT_EQ(platform::netLocalName(socks[0], a1, p1), 0);
+    ASSERT_EQ(platform::netPeerName(socks[1], a2, p2), 0);
+    EXPECT_EQ(a1, a2);
+    EXPECT_EQ(p1, p2) << "the accepted end is connected to the connecting end";
+    platform::netClose(socks[0]);
+    platform::netClose(socks[1]);
+}
+
+TEST(SocketUN, ANewLinkReplacesTheOldDescriptorWithoutLeaking)
+{
+    const int before = countOpenDescriptors();
+    {
+        SocketUN link(veltra::stSignalInterrupt);
+        const int first = link.socketpair();
+        const int second = link.socketpair();
+        platform::netClose(first);
+        platform::netClose(second);
+    }
+    {
+        SocketUN never(veltra::stSignalInterrupt);
+        EXPECT_EQ(never.returnSocket(), veltra::INVALID_SOCKET);
+    }
+    EXPECT_EQ(countOpenDescriptors(), before);
+}
