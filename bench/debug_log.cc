@@ -36,15 +36,17 @@ void reportAllocations(benchmark::State& state, long before)
 }
 } // namespace
 
-void* operator new(std::size_t n)
+// The replacements stay out of line: inlined into their callers, malloc and
+// free draw a false mismatched-allocation warning.
+__attribute__((noinline)) void* operator new(std::size_t n)
 {
     allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(n ? n : 1))
         return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 // Floor: the test a disabled call is meant to cost, done inline.
 static void BM_Floor_InlineTest(benchmark::State& state)

@@ -15,13 +15,8 @@
 #include <sstream>
 #include <string>
 
-#ifndef VELTRA_SOURCE_ROOT
-#error "VELTRA_SOURCE_ROOT must name the source tree"
-#endif
-
 namespace {
-const std::string root = VELTRA_SOURCE_ROOT;
-const std::string exceptionUnit = root + "/libVELTRA/src/foundation/Exception.cc";
+const std::string exceptionUnit = "libVELTRA/src/foundation/Exception.cc";
 
 // Federate name is process-wide: every test sets its own and puts "" back.
 struct FederateName {
@@ -202,7 +197,7 @@ TEST(ExceptionChannel, CopyWritesNothing)
 TEST(LbtsChannel, UpdateTracesBeforeChecking)
 {
     FederateName fed("F");
-    const std::string lbtsUnit = root + "/libVELTRA/src/foundation/LBTS.cc";
+    const std::string lbtsUnit = std::string("libVELTRA/src/foundation/LBTS.cc");
     veltra::LBTS lbts;
     lbts.insert(1, veltra::FedTime(5.0));
     lbts.insert(2, veltra::FedTime(12.0));
@@ -252,7 +247,7 @@ TEST(LbtsChannel, UpdateTracesBeforeChecking)
 TEST(ExtentChannel, OverlapTracesEachDimension)
 {
     FederateName fed("F");
-    const std::string extentUnit = root + "/libVELTRA/src/foundation/Extent.cc";
+    const std::string extentUnit = std::string("libVELTRA/src/foundation/Extent.cc");
     veltra::Extent a(2), b(2);
     a.setRangeLowerBound(1, 0);
     a.setRangeUpperBound(1, 10);

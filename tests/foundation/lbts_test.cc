@@ -93,7 +93,11 @@ TEST(LBTS, Scenarios)
           {Op::Update, 4, 1.0, absent4, 5.0, {{1, 5.0}}, false},
           {Op::Remove, 4, 0, absent4, 5.0, {{1, 5.0}}, false},
           {Op::Update, 1, std::nan(""), "LBTS: time is not a number.", 5.0, {{1, 5.0}}, false},
-          {Op::Insert, 2, std::nan(""), "LBTS: time is not a number.", 5.0, {{1, 5.0}}, false}}},
+          {Op::Insert, 2, std::nan(""), "LBTS: time is not a number.", 5.0, {{1, 5.0}}, false},
+          // The table's own errors come first; a refused NaN leaves the anonymous flag alone.
+          {Op::Insert, 1, std::nan(""), "LBTS: Federate already present.", 5.0, {{1, 5.0}}, false},
+          {Op::Update, 4, std::nan(""), absent4, 5.0, {{1, 5.0}}, false},
+          {Op::Update, 0, std::nan(""), "LBTS: time is not a number.", 5.0, {{1, 5.0}}, false}}},
         {"anonymous update advances every entry it can",
          {{Op::Insert, 1, 5.0, nullptr, 5.0, {{1, 5.0}}, false},
           {Op::Insert, 2, 12.0, nullptr, 5.0, {{1, 5.0}, {2, 12.0}}, false},

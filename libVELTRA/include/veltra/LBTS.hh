@@ -29,8 +29,10 @@ public:
     // Advances one federate, or every federate for handle 0 (anonymous update);
     // a time lower than the stored one is logged and ignored for that entry.
     // Throws RTIinternalError "LBTS: Federate <h> not found." for an unknown
-    // handle. insert and update refuse a NaN time with RTIinternalError: it
-    // would compare equal to everything and drop out of the bound unseen.
+    // handle. insert and update refuse a NaN time with RTIinternalError
+    // "LBTS: time is not a number.", after their other checks, leaving the
+    // table, the bound and the anonymous flag unchanged: a NaN compares equal
+    // to every time and would make the bound depend on the handles' order.
     void update(FederateHandle h, FedTime time);
     // Throws RTIinternalError "LBTS: Federate <h> not found." for an unknown handle.
     void remove(FederateHandle h);

@@ -13,18 +13,12 @@ PrettyDebug extentChannel("EXTENT", __FILE__);
 namespace veltra {
 
 namespace {
-Range& rangeOf(RangeSet& ranges, DimensionHandle h)
+// Position of dimension h in the range list, checked.
+size_t rangeIndex(const RangeSet& ranges, DimensionHandle h)
 {
     if (h == 0 || h > ranges.size())
         throw ArrayIndexOutOfBounds("Invalid dimension handle");
-    return ranges[h - 1];
-}
-
-const Range& rangeOf(const RangeSet& ranges, DimensionHandle h)
-{
-    if (h == 0 || h > ranges.size())
-        throw ArrayIndexOutOfBounds("Invalid dimension handle");
-    return ranges[h - 1];
+    return h - 1;
 }
 } // namespace
 
@@ -42,22 +36,22 @@ size_t Extent::size() const
 
 uint32_t Extent::getRangeLowerBound(DimensionHandle h) const
 {
-    return rangeOf(ranges, h).first;
+    return ranges[rangeIndex(ranges, h)].first;
 }
 
 uint32_t Extent::getRangeUpperBound(DimensionHandle h) const
 {
-    return rangeOf(ranges, h).second;
+    return ranges[rangeIndex(ranges, h)].second;
 }
 
 void Extent::setRangeLowerBound(DimensionHandle h, uint32_t value)
 {
-    rangeOf(ranges, h).first = value;
+    ranges[rangeIndex(ranges, h)].first = value;
 }
 
 void Extent::setRangeUpperBound(DimensionHandle h, uint32_t value)
 {
-    rangeOf(ranges, h).second = value;
+    ranges[rangeIndex(ranges, h)].second = value;
 }
 
 bool Extent::overlaps(const Extent& other) const

@@ -9,6 +9,8 @@
 namespace {
 PrettyDebug lbtsChannel("LBTS", __FILE__);
 
+// A NaN compares equal to every time, so in the table it would make the bound
+// depend on the order of the handles instead of on the times.
 void refuseNotANumber(const veltra::FedTime& time)
 {
     if (std::isnan(time.getTime()))
@@ -65,6 +67,10 @@ void LBTS::insert(FederateHandle h, FedTime time)
 void LBTS::update(FederateHandle h, FedTime time)
 {
     lbtsChannel.Out(pdDebug, "LBTS.update: Updating federate %d (time=%f).", static_cast<int>(h), time.getTime());
+    // An unknown federate is reported as such whatever the time.
+    const auto one = h != 0 ? clocks.find(h) : clocks.end();
+    if (h != 0 && one == clocks.end())
+        notFound(h);
     refuseNotANumber(time);
 
     auto visit = [&](FederateHandle own, FedTime& stored) {
@@ -78,10 +84,7 @@ void LBTS::update(FederateHandle h, FedTime time)
     };
 
     if (h != 0) {
-        auto it = clocks.find(h);
-        if (it == clocks.end())
-            notFound(h);
-        visit(it->first, it->second);
+        visit(one->first, one->second);
     } else {
         anonymousUpdateReceived = true;
         for (auto& [handle, stored] : clocks)
