@@ -111,25 +111,21 @@ void BM_RingBufferTwoProcesses(benchmark::State& state)
             return;
         }
         std::vector<unsigned char> out(size, 0x42);
-        for (auto _ : state) {
+        // The ring never waits for room: retry until the reader has made some.
+        auto sendWhenRoom = [&] {
             for (;;) {
                 try {
                     server.Send(out.data(), size);
-                    break;
+                    return;
                 } catch (const veltra::BufferFull&) {
                     std::this_thread::yield();
                 }
             }
-        }
+        };
+        for (auto _ : state)
+            sendWhenRoom();
         std::memcpy(out.data(), &kStop, sizeof kStop);
-        for (;;) {
-            try {
-                server.Send(out.data(), size);
-                break;
-            } catch (const veltra::BufferFull&) {
-                std::this_thread::yield();
-            }
-        }
+        sendWhenRoom();
         int status = 0;
         ::waitpid(child, &status, 0);
         server.Close();

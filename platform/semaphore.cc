@@ -60,8 +60,11 @@ bool semPostMax1(SemHandle h)
 {
     if (h == nullptr)
         return false;
-    // The count is kept at most 1 by its users: only the side that took the semaphore gives it
-    // back, so the check and the post do not race in correct use.
+    // The check and the post are two steps, which is enough for how these semaphores are used:
+    // a mutex is given back only by the process that took it, and a full/empty pair of one slot
+    // holds a single count between them, given back only by the process that took it from the
+    // other. So no two posts to one semaphore can be pending at once; a post at count 1 is a
+    // misuse, and is refused.
     int value = 0;
     if (::sem_getvalue(asSem(h), &value) != 0 || value >= 1)
         return false;

@@ -7,8 +7,8 @@ namespace ipc {
 RURUDU_SHM_EXCEPTIONS(RURUDU_DEFINE_SHM_EXCEPTION)
 #undef RURUDU_DEFINE_SHM_EXCEPTION
 
-SHM::SHM(const std::string& name, const int size, const bool isServer)
-    : _Name(name), _Size(size), _IsCreator(isServer), _Shm(nullptr)
+SHM::SHM(const std::string& name, const int size, const bool isCreator)
+    : _Name(name), _Size(size), _IsCreator(isCreator), _Shm(nullptr)
 {
 }
 

@@ -193,6 +193,10 @@ struct Side {
                : " The SHMs for RingBuffer from SERVER to CUSTOMER Exchanges are Identified and Attached ");
         line(std::string(" Adresse : _Shm_") + peer + "->GetShm() = 0xADDR");
         line(std::string(" Adresse : _Pw_Pr_") + peer + "->GetShm() = 0xADDR");
+        return phase2();
+    }
+    Side& phase2()
+    {
         line("*******************************************************");
         line("*********** END OF INITIALIZATION PHASE 2 : ***********");
         line("*** Click \"Win32\" to Open Win32 Socket SHM ************");
@@ -379,6 +383,40 @@ TEST_F(ShmsockDemo, RingBufferMode)
     ASSERT_TRUE(b.printed(sb.end().text));
     EXPECT_EQ(a.exitStatus(), 0);
     EXPECT_EQ(b.exitStatus(), 0);
+}
+
+// Side A alone: connecting and attaching fail and are reported, the "Posix" mode runs its 999
+// phases without blocking, and the failing close of the never attached ring buffer is reported and
+// ends the program with a failure status.
+TEST_F(ShmsockDemo, LoneSideInPosixMode)
+{
+    shmtest::Watchdog dog(120);
+    Demo a(SHMSOCK_DEMO_A);
+    Side sa{true, {}};
+    ASSERT_TRUE(a.printed(sa.start().text));
+    a.type("\n");
+    sa.line("Try to Connect...")
+        .line("SocketSHM::Connect() Exception. Name is : SemaphoreNotOpen Reason is : OpenSemaphore() failed.")
+        .line("Catch Exception SocketNotConnected")
+        .line("SocketSHM::Connect() Exception. Name is : SocketNotConnected Reason is : Connect() failed.")
+        .line("RingBuffer::Attach() Exception. Name is : SemaphoreNotOpen Reason is : OpenSemaphore() failed.")
+        .line("Catch Exception RingBufferNotAttached")
+        .line("RingBuffer::Attach() Exception. Name is : RingBufferNotAttached Reason is : Attach() failed.")
+        .phase2();
+    ASSERT_TRUE(a.printed(sa.text));
+    a.type("Posix\n\n");
+    a.closeInput();
+    sa.phase3();
+    for (int i = 1; i < 1000; ++i) {
+        sa.line(" ***********  COMPUTING PHASE n\xC2\xB0= " + std::to_string(i) + "*************");
+        sa.line(" ****** RECEIVE ******").record("DataRead", 0, 0.0).line(" ************************** ");
+        sa.line(" ******** SEND ********").record("DataWrite", 1, 0.1).line(" ************************ ");
+    }
+    sa.line("RingBuffer::Close() Exception. Name is : SharedMemoryNotClosed Reason is : UnMapViewOfFile() failed.");
+    sa.line("Catch Exception RingBufferNotClosed");
+    sa.line("Name is : RingBufferNotClosed Reason is : RingBuffer::Close() failed.");
+    EXPECT_TRUE(a.printed(sa.text));
+    EXPECT_EQ(a.exitStatus(), 1);
 }
 
 TEST_F(ShmsockDemo, SocketMode)

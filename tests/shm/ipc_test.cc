@@ -16,6 +16,42 @@ using shmtest::NameGuard;
 
 namespace {
 
+// One misuse of an object: what is done first (must succeed), then the act that must raise the
+// nested exception of that type, with its class name as name text and the system call's reason.
+template <typename Obj>
+struct Misuse {
+    const char* what;
+    std::function<void(Obj&)> prepare;
+    std::function<void(Obj&)> act;
+    const std::type_info& type;
+    const char* exName;
+    const char* reason;
+
+    void check(Obj& obj) const
+    {
+        SCOPED_TRACE(what);
+        prepare(obj);
+        try {
+            act(obj);
+            ADD_FAILURE() << "no exception";
+        } catch (const rurudu::Exception& e) {
+            EXPECT_EQ(typeid(e), type);
+            EXPECT_STREQ(e._name, exName);
+            EXPECT_EQ(e._reason, reason);
+        }
+    }
+};
+
+// Gives back whatever a case left held; a failure here is the expected one of a case.
+template <typename Step>
+void ignoringFailure(Step step)
+{
+    try {
+        step();
+    } catch (const rurudu::Exception&) {
+    }
+}
+
 TEST(IpcNames, BuildersPutSlashInFrontAndKindBehind)
 {
     struct Case {
@@ -153,50 +189,34 @@ TEST(IpcSegment, MisuseRaisesTheNestedExceptions)
 {
     NameGuard g("misuse");
     const std::string name = SHM::buildShmName(g.base);
-    struct Case {
-        const char* what;
-        int size;
-        std::function<void(SHMWin32&)> prepare;
-        std::function<void(SHMWin32&)> act;
-        const std::type_info& type;
-        const char* exName;
-        const char* reason;
-    };
     auto nothing = [](SHMWin32&) {};
+    struct Case {
+        int size;
+        std::string segName;
+        Misuse<SHMWin32> misuse;
+    };
     const Case cases[] = {
-        {"Close before Open", 16, nothing, [](SHMWin32& s) { s.Close(); }, typeid(SHM::SharedMemoryNotClosed),
-         "SharedMemoryNotClosed", "UnMapViewOfFile() failed."},
-        {"Close after Open only", 16, [](SHMWin32& s) { s.Open(); }, [](SHMWin32& s) { s.Close(); },
-         typeid(SHM::SharedMemoryNotClosed), "SharedMemoryNotClosed", "UnMapViewOfFile() failed."},
-        {"Attach before Open", 16, nothing, [](SHMWin32& s) { s.Attach(); }, typeid(SHM::SharedMemoryNotAttached),
-         "SharedMemoryNotAttached", "MapViewOfFile() failed."},
-        {"second Close", 16, [](SHMWin32& s) { s.Open(); s.Attach(); s.Close(); }, [](SHMWin32& s) { s.Close(); },
-         typeid(SHM::SharedMemoryNotClosed), "SharedMemoryNotClosed", "UnMapViewOfFile() failed."},
-        {"size 0", 0, nothing, [](SHMWin32& s) { s.Open(); }, typeid(SHM::SharedMemoryNotOpen),
-         "SharedMemoryNotOpen", "CreateFileMapping() failed."},
-        {"negative size", -4, nothing, [](SHMWin32& s) { s.Open(); }, typeid(SHM::SharedMemoryNotOpen),
-         "SharedMemoryNotOpen", "CreateFileMapping() failed."},
-        {"name with a second slash", 16, nothing, [](SHMWin32& s) { s.Open(); }, typeid(SHM::SharedMemoryNotOpen),
-         "SharedMemoryNotOpen", "CreateFileMapping() failed."},
+        {16, name, {"Close before Open", nothing, [](SHMWin32& s) { s.Close(); }, typeid(SHM::SharedMemoryNotClosed),
+                    "SharedMemoryNotClosed", "UnMapViewOfFile() failed."}},
+        {16, name, {"Close after Open only", [](SHMWin32& s) { s.Open(); }, [](SHMWin32& s) { s.Close(); },
+                    typeid(SHM::SharedMemoryNotClosed), "SharedMemoryNotClosed", "UnMapViewOfFile() failed."}},
+        {16, name, {"Attach before Open", nothing, [](SHMWin32& s) { s.Attach(); },
+                    typeid(SHM::SharedMemoryNotAttached), "SharedMemoryNotAttached", "MapViewOfFile() failed."}},
+        {16, name, {"second Close", [](SHMWin32& s) { s.Open(); s.Attach(); s.Close(); },
+                    [](SHMWin32& s) { s.Close(); }, typeid(SHM::SharedMemoryNotClosed), "SharedMemoryNotClosed",
+                    "UnMapViewOfFile() failed."}},
+        {0, name, {"size 0", nothing, [](SHMWin32& s) { s.Open(); }, typeid(SHM::SharedMemoryNotOpen),
+                   "SharedMemoryNotOpen", "CreateFileMapping() failed."}},
+        {-4, name, {"negative size", nothing, [](SHMWin32& s) { s.Open(); }, typeid(SHM::SharedMemoryNotOpen),
+                    "SharedMemoryNotOpen", "CreateFileMapping() failed."}},
+        {16, name + "/x", {"name with a second slash", nothing, [](SHMWin32& s) { s.Open(); },
+                           typeid(SHM::SharedMemoryNotOpen), "SharedMemoryNotOpen", "CreateFileMapping() failed."}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::string n = std::string(c.what) == "name with a second slash" ? name + "/x" : name;
-        SHMWin32 seg(n, c.size, true);
-        c.prepare(seg);
-        try {
-            c.act(seg);
-            ADD_FAILURE() << "no exception";
-        } catch (const rurudu::Exception& e) {
-            EXPECT_EQ(typeid(e), c.type);
-            EXPECT_STREQ(e._name, c.exName);
-            EXPECT_EQ(e._reason, c.reason);
-        }
-        try {
-            seg.Close();
-        } catch (const rurudu::Exception&) {
-        }
-        platform::shmRemove(n);
+        SHMWin32 seg(c.segName, c.size, true);
+        c.misuse.check(seg);
+        ignoringFailure([&] { seg.Close(); });
+        platform::shmRemove(c.segName);
     }
 }
 
@@ -258,17 +278,9 @@ TEST(IpcSemaphore, MisuseRaisesTheNestedExceptions)
 {
     NameGuard g("semmisuse");
     const std::string name = Semaphore::buildSemName(g.base);
-    struct Case {
-        const char* what;
-        std::function<void(SemaphoreWin32&)> prepare;
-        std::function<void(SemaphoreWin32&)> act;
-        const std::type_info& type;
-        const char* exName;
-        const char* reason;
-    };
     auto nothing = [](SemaphoreWin32&) {};
     auto create1 = [&](SemaphoreWin32& s) { s.Create_Init(1, name); };
-    const Case cases[] = {
+    const Misuse<SemaphoreWin32> cases[] = {
         {"P never opened", nothing, [](SemaphoreWin32& s) { s.P(); }, typeid(Semaphore::SemaphoreHandlingError),
          "SemaphoreHandlingError", "WaitForSingleObject() failed."},
         {"V never opened", nothing, [](SemaphoreWin32& s) { s.V(); }, typeid(Semaphore::SemaphoreHandlingError),
@@ -291,21 +303,9 @@ TEST(IpcSemaphore, MisuseRaisesTheNestedExceptions)
          typeid(Semaphore::SemaphoreNotCreated), "SemaphoreNotCreated", "CreateSemaphore() failed."},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
         SemaphoreWin32 s;
-        c.prepare(s);
-        try {
-            c.act(s);
-            ADD_FAILURE() << "no exception";
-        } catch (const rurudu::Exception& e) {
-            EXPECT_EQ(typeid(e), c.type);
-            EXPECT_STREQ(e._name, c.exName);
-            EXPECT_EQ(e._reason, c.reason);
-        }
-        try {
-            s.Delete();
-        } catch (const rurudu::Exception&) {
-        }
+        c.check(s);
+        ignoringFailure([&] { s.Delete(); });
         platform::semRemove(name);
     }
     // The two HandleNotClosed classes share their name text but not their type.

@@ -323,8 +323,11 @@ TEST(RingBuffer, SystemNamesOfOneBaseName)
             EXPECT_NE(h, nullptr) << s;
             platform::semClose(h);
         }
-        for (const char* s : {"_SC_shm", "_CS_shm", "_FULL_SC_sem", "_EMPTY_CS_sem"})
+        // Nothing of the shared-memory socket's names is made.
+        for (const char* s : {"_SC_shm", "_CS_shm"})
             EXPECT_FALSE(platform::shmExists("/" + g.base + s)) << s;
+        for (const char* s : {"_FULL_SC_sem", "_EMPTY_SC_sem", "_FULL_CS_sem", "_EMPTY_CS_sem"})
+            EXPECT_EQ(platform::semOpenExisting("/" + g.base + s), nullptr) << s;
     }
     for (const auto& n : shmtest::derivedShmNames(g.base))
         EXPECT_FALSE(platform::shmExists(n)) << n << " left after Close";

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstring>
+#include <stdexcept>
 
 using shmtest::NameGuard;
 
@@ -40,6 +41,18 @@ void seedStaleRun(const std::string& base)
     }
 }
 
+// Takes one side through the opening: tells the other side that this one is built, waits until
+// the other one is built too, then connects and opens. False when the other side never came.
+bool meet(SocketSHMWin32& side, shmtest::Signal& built, shmtest::Signal& peerBuilt)
+{
+    built.post();
+    if (peerBuilt.wait() != 'x')
+        return false;
+    side.Connect();
+    side.Open();
+    return true;
+}
+
 // Handshake and a ping-pong of fixed-size messages; the other side echoes each message with
 // every byte incremented. Stale objects of a crashed earlier run are in place beforehand.
 TEST(SocketSHM, TwoProcessHandshakeAndExchange)
@@ -52,11 +65,8 @@ TEST(SocketSHM, TwoProcessHandshakeAndExchange)
 
     pid_t child = shmtest::spawnChild([&] {
         SocketSHMWin32 cs(g.base, SocketSHM::SHM_CS, kSize);
-        customerBuilt.post();
-        if (serverBuilt.wait() != 'x')
+        if (!meet(cs, customerBuilt, serverBuilt))
             return 2;
-        cs.Connect();
-        cs.Open();
         for (int r = 0; r < rounds; ++r) {
             Msg m{};
             cs.Receive(m.data());
@@ -70,10 +80,7 @@ TEST(SocketSHM, TwoProcessHandshakeAndExchange)
 
     {
         SocketSHMWin32 sc(g.base, SocketSHM::SHM_SC, kSize);
-        serverBuilt.post();
-        ASSERT_EQ(customerBuilt.wait(), 'x');
-        sc.Connect();
-        sc.Open();
+        ASSERT_TRUE(meet(sc, serverBuilt, customerBuilt));
         for (int r = 0; r < rounds; ++r) {
             Msg out = pattern(r);
             sc.Send(out.data());
@@ -100,11 +107,8 @@ TEST(SocketSHM, SecondSendWaitsForTheReceiver)
 
     pid_t child = shmtest::spawnChild([&] {
         SocketSHMWin32 cs(g.base, SocketSHM::SHM_CS, kSize);
-        customerBuilt.post();
-        if (serverBuilt.wait() != 'x')
+        if (!meet(cs, customerBuilt, serverBuilt))
             return 2;
-        cs.Connect();
-        cs.Open();
         Msg a = pattern(1), b = pattern(2);
         cs.Send(a.data());
         cs.Send(b.data());
@@ -113,10 +117,7 @@ TEST(SocketSHM, SecondSendWaitsForTheReceiver)
         return 0;
     });
     SocketSHMWin32 sc(g.base, SocketSHM::SHM_SC, kSize);
-    serverBuilt.post();
-    ASSERT_EQ(customerBuilt.wait(), 'x');
-    sc.Connect();
-    sc.Open();
+    ASSERT_TRUE(meet(sc, serverBuilt, customerBuilt));
     EXPECT_EQ(secondSent.wait(300), 0) << "second Send did not wait for the slot";
     Msg in{};
     sc.Receive(in.data());
@@ -192,11 +193,8 @@ TEST(SocketSHM, CustomerOpensTheSixNamesOfTheBaseName)
     shmtest::Signal built, customerBuilt, opened;
     pid_t child = shmtest::spawnChild([&] {
         SocketSHMWin32 sc(g.base, SocketSHM::SHM_SC, kSize);
-        built.post();
-        if (customerBuilt.wait() != 'x')
+        if (!meet(sc, built, customerBuilt))
             return 2;
-        sc.Connect();
-        sc.Open();
         opened.wait();
         sc.Close();
         return 0;
@@ -216,6 +214,68 @@ TEST(SocketSHM, CustomerOpensTheSixNamesOfTheBaseName)
     opened.post();
     EXPECT_EQ(shmtest::waitChild(child), 0);
     cs.Close();
+}
+
+// A socket whose own full semaphore has been closed behind its back, so that its destructor's
+// first Delete fails.
+class SocketWithClosedSemaphore : public SocketSHMWin32 {
+public:
+    SocketWithClosedSemaphore(const std::string& base) : SocketSHMWin32(base, SHM_SC, kSize)
+    {
+        direction(true).full->Delete();
+    }
+};
+
+const char* const kDeleteTrace =
+    "~SocketSHMWin32() Exception. Name is : HandleNotClosed Reason is : CloseHandle() failed.\n";
+
+TEST(SocketSHM, FailedDeleteInTheDestructorIsRaised)
+{
+    shmtest::Watchdog dog(30);
+    NameGuard g("dtor");
+    auto* s = new SocketWithClosedSemaphore(g.base);
+    testing::internal::CaptureStdout();
+    try {
+        delete s;
+        ADD_FAILURE() << "no exception";
+    } catch (const veltra::SocketSHMNotDeleted& e) {
+        EXPECT_EQ(e._reason, "~SocketSHMWin32() failed.");
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), kDeleteTrace);
+}
+
+// Destroyed while another exception leaves its scope, the socket reports the failed Delete but
+// does not raise a second exception, which would end the process.
+TEST(SocketSHM, FailedDeleteDuringUnwindingDoesNotEndTheProcess)
+{
+    shmtest::Watchdog dog(30);
+    NameGuard g("unwind");
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    std::fflush(nullptr);
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(20);
+        ::dup2(out[1], 1);
+        try {
+            SocketWithClosedSemaphore s(g.base);
+            throw std::runtime_error("first");
+        } catch (const std::runtime_error&) {
+            std::fflush(nullptr);
+            ::_exit(0);
+        } catch (...) {
+            ::_exit(2);
+        }
+        ::_exit(3);
+    }
+    ::close(out[1]);
+    EXPECT_EQ(shmtest::waitChild(child, std::chrono::seconds(20)), 0);
+    std::string printed;
+    char buf[256];
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;)
+        printed.append(buf, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    EXPECT_EQ(printed, kDeleteTrace);
 }
 
 } // namespace

@@ -22,8 +22,8 @@ public:
     // Raises veltra::RingBufferNotCreated.
     RingBuffer(const std::string& RingBuffer_Name, const BUFFER_SIDE_t& RingBuffer_Side,
                const int RingBuffer_Size, const std::string& Shm_Sem_Type);
-    // Closes (and removes) this side's mutex and frees every object.
-    // Raises veltra::RingBufferNotDeleted.
+    // Closes (and removes) this side's mutex and frees every object. Raises
+    // veltra::RingBufferNotDeleted, except while another exception is leaving (it is then only traced).
     ~RingBuffer() noexcept(false);
 
     // Opens the peer's mutex and segments, then marks the own ring empty.
@@ -54,6 +54,16 @@ private:
     std::int32_t* _Tab_CS;
     rurudu::ipc::Semaphore* _Sem_CS;
 
+    // The objects of one direction and the label ("SC" or "CS") its names and trace lines use.
+    struct Direction {
+        rurudu::ipc::SHM* data;
+        rurudu::ipc::SHM* index;
+        std::int32_t* tab;
+        rurudu::ipc::Semaphore* mutex;
+        const char* label;
+    };
+    // The direction this side writes (own) or the one it reads (peer).
+    Direction direction(bool own) const;
     void releaseObjects() noexcept;
 };
 

@@ -37,6 +37,17 @@ public:
     virtual void Close();
 
 protected:
+    // The objects of one direction: its segment, its full and empty semaphores, and the suffix
+    // ("_SC" or "_CS") its system names are built from.
+    struct Direction {
+        rurudu::ipc::SHM* shm;
+        rurudu::ipc::Semaphore* full;
+        rurudu::ipc::Semaphore* empty;
+        const char* suffix;
+    };
+    // The direction this side writes (own) or the one it reads (peer).
+    Direction direction(bool own) const;
+
     std::string _Name;
     SHM_SIDE_t _Side;
     std::uint32_t _Size_Side;

@@ -43,7 +43,28 @@ void printState(const char* head, const char* dir, const std::int32_t* tab)
               << tab[WRITE] << "| Read_" << dir << " = " << tab[READ] << std::endl;
 }
 
+// Takes the direction's mutex and loads its index block into the working copy. A block that
+// describes no possible ring releases the mutex again and fails before anything is copied.
+template <typename Raised>
+void lockAndLoad(Semaphore* mutex, const SHM* index, std::int32_t* tab, std::uint32_t size, const char* prefix,
+                 const char* reason)
+{
+    guarded<Raised>(prefix, reason, [&] { mutex->P(); });
+    std::memcpy(tab, index->GetShm(), indexBlockBytes);
+    if (!indexBlockIsSound(tab, size)) {
+        guarded<Raised>(prefix, reason, [&] { mutex->V(); });
+        throw Raised(reason);
+    }
+}
+
 } // namespace
+
+RingBuffer::Direction RingBuffer::direction(bool own) const
+{
+    const bool sc = own == (_Side == BUFFER_SC);
+    return sc ? Direction{_Shm_SC, _Pw_Pr_SC, _Tab_SC, _Sem_SC, "SC"}
+              : Direction{_Shm_CS, _Pw_Pr_CS, _Tab_CS, _Sem_CS, "CS"};
+}
 
 RingBuffer::RingBuffer(const std::string& RingBuffer_Name, const BUFFER_SIDE_t& RingBuffer_Side,
                        const int RingBuffer_Size, const std::string& Shm_Sem_Type)
@@ -76,11 +97,11 @@ RingBuffer::RingBuffer(const std::string& RingBuffer_Name, const BUFFER_SIDE_t& 
     _Sem_SC = new rurudu::ipc::SemaphoreWin32();
     _Sem_CS = new rurudu::ipc::SemaphoreWin32();
 
-    Semaphore* ownSem = server ? _Sem_SC : _Sem_CS;
+    Semaphore* ownSem = direction(true).mutex;
     bool semCreated = false;
     try {
         guarded<veltra::RingBufferNotCreated>(prefix, reason, [&] {
-            ownSem->Create_Init(1, Semaphore::buildSemName(_Name + (server ? "_BUFFER_SC" : "_BUFFER_CS")));
+            ownSem->Create_Init(1, Semaphore::buildSemName(_Name + "_BUFFER_" + direction(true).label));
         });
         semCreated = true;
 
@@ -101,8 +122,8 @@ RingBuffer::RingBuffer(const std::string& RingBuffer_Name, const BUFFER_SIDE_t& 
             _Pw_Pr_SC = new rurudu::ipc::SHMWin32(indSC, indSize);
         }
 
-        SHM* ownData = server ? _Shm_SC : _Shm_CS;
-        SHM* ownIndex = server ? _Pw_Pr_SC : _Pw_Pr_CS;
+        SHM* ownData = direction(true).data;
+        SHM* ownIndex = direction(true).index;
         guarded<veltra::RingBufferNotCreated>(prefix, reason, [&] { ownData->Open(); });
         guarded<veltra::RingBufferNotCreated>(prefix, reason, [&] { ownData->Attach(); });
         guarded<veltra::RingBufferNotCreated>(prefix, reason, [&] { ownIndex->Open(); });
@@ -141,18 +162,16 @@ RingBuffer::RingBuffer(const std::string& RingBuffer_Name, const BUFFER_SIDE_t& 
 
 RingBuffer::~RingBuffer() noexcept(false)
 {
-    Semaphore* ownSem = _Side == BUFFER_SC ? _Sem_SC : _Sem_CS;
-    bool failed = false;
     try {
-        ownSem->Delete();
+        direction(true).mutex->Delete();
     } catch (const rurudu::Exception& e) {
         veltra::shmtrace::failure("RingBuffer::~RingBuffer() Exception. ", e);
-        failed = true;
+        // The objects go in any case; only the handles they still hold stay until the process ends.
+        releaseObjects();
+        veltra::shmtrace::raiseFromDestructor<veltra::RingBufferNotDeleted>("~RingBuffer() failed.");
+        return;
     }
-    // The objects go in any case; only the handles they still hold stay until the process ends.
     releaseObjects();
-    if (failed)
-        throw veltra::RingBufferNotDeleted("~RingBuffer() failed.");
 }
 
 void RingBuffer::releaseObjects() noexcept
@@ -174,34 +193,28 @@ void RingBuffer::Attach()
 {
     const char* prefix = "RingBuffer::Attach() Exception. ";
     const char* reason = "Attach() failed.";
-    const bool server = _Side == BUFFER_SC;
-    Semaphore* peerSem = server ? _Sem_CS : _Sem_SC;
-    SHM* peerData = server ? _Shm_CS : _Shm_SC;
-    SHM* peerIndex = server ? _Pw_Pr_CS : _Pw_Pr_SC;
-    SHM* ownIndex = server ? _Pw_Pr_SC : _Pw_Pr_CS;
-    const std::int32_t* ownTab = server ? _Tab_SC : _Tab_CS;
+    const Direction own = direction(true);
+    const Direction peer = direction(false);
 
     guarded<veltra::RingBufferNotAttached>(prefix, reason, [&] {
-        peerSem->Attach(Semaphore::buildSemName(_Name + (server ? "_BUFFER_CS" : "_BUFFER_SC")));
+        peer.mutex->Attach(Semaphore::buildSemName(_Name + "_BUFFER_" + peer.label));
     });
-    guarded<veltra::RingBufferNotAttached>(prefix, reason, [&] { peerData->Open(); });
-    guarded<veltra::RingBufferNotAttached>(prefix, reason, [&] { peerData->Attach(); });
-    guarded<veltra::RingBufferNotAttached>(prefix, reason, [&] { peerIndex->Open(); });
-    guarded<veltra::RingBufferNotAttached>(prefix, reason, [&] { peerIndex->Attach(); });
+    guarded<veltra::RingBufferNotAttached>(prefix, reason, [&] { peer.data->Open(); });
+    guarded<veltra::RingBufferNotAttached>(prefix, reason, [&] { peer.data->Attach(); });
+    guarded<veltra::RingBufferNotAttached>(prefix, reason, [&] { peer.index->Open(); });
+    guarded<veltra::RingBufferNotAttached>(prefix, reason, [&] { peer.index->Attach(); });
 
-    if (server) {
+    if (_Side == BUFFER_SC)
         veltra::shmtrace::line(" The SHMs for RingBuffer from CUSTOMER to SERVER Exchanges are Identified and Attached ");
-        std::cout << " Adresse : _Shm_CS->GetShm() = " << peerData->GetShm() << std::endl;
-        std::cout << " Adresse : _Pw_Pr_CS->GetShm() = " << peerIndex->GetShm() << std::endl;
-    } else {
+    else
         veltra::shmtrace::line(" The SHMs for RingBuffer from SERVER to CUSTOMER Exchanges are Identified and Attached ");
-        std::cout << " Adresse : _Shm_SC->GetShm() = " << peerData->GetShm() << std::endl;
-        std::cout << " Adresse : _Pw_Pr_SC->GetShm() = " << peerIndex->GetShm() << std::endl;
-    }
+    std::cout << " Adresse : _Shm_" << peer.label << "->GetShm() = " << peer.data->GetShm() << std::endl;
+    std::cout << " Adresse : _Pw_Pr_" << peer.label << "->GetShm() = " << peer.index->GetShm() << std::endl;
+
     // Marks the own ring empty. The peer reads nothing from it before this side has attached.
-    if (ownIndex->GetShm() == nullptr)
+    if (own.index->GetShm() == nullptr)
         throw veltra::RingBufferNotAttached(reason); // closed earlier: nothing to initialise
-    std::memcpy(ownIndex->GetShm(), ownTab, indexBlockBytes);
+    std::memcpy(own.index->GetShm(), own.tab, indexBlockBytes);
 }
 
 void RingBuffer::Send(void* Buffer, const std::uint32_t Size)
@@ -212,29 +225,20 @@ void RingBuffer::Send(void* Buffer, const std::uint32_t Size)
     if (Size > _Size)
         throw veltra::MessageTooLong(reason);
 
-    const bool server = _Side == BUFFER_SC;
-    const char* dir = server ? "SC" : "CS";
-    Semaphore* sem = server ? _Sem_SC : _Sem_CS;
-    SHM* data = server ? _Shm_SC : _Shm_CS;
-    SHM* index = server ? _Pw_Pr_SC : _Pw_Pr_CS;
-    std::int32_t* tab = server ? _Tab_SC : _Tab_CS;
-    if (data->GetShm() == nullptr || index->GetShm() == nullptr)
+    const Direction own = direction(true);
+    const char* dir = own.label;
+    std::int32_t* tab = own.tab;
+    if (own.data->GetShm() == nullptr || own.index->GetShm() == nullptr)
         throw veltra::MessageNotSent(reason); // closed: no ring to write into
 
-    guarded<veltra::MessageNotSent>(prefix, reason, [&] { sem->P(); });
-    std::memcpy(tab, index->GetShm(), indexBlockBytes);
-    if (!indexBlockIsSound(tab, _Size)) {
-        guarded<veltra::MessageNotSent>(prefix, reason, [&] { sem->V(); });
-        throw veltra::MessageNotSent(reason);
-    }
+    lockAndLoad<veltra::MessageNotSent>(own.mutex, own.index, tab, _Size, prefix, reason);
     printState("RingBuffer::Send(...) --> BEGIN Algorithm : ", dir, tab);
-
     if (static_cast<std::uint32_t>(tab[COUNT]) < Size) {
-        guarded<veltra::MessageNotSent>(prefix, reason, [&] { sem->V(); });
+        guarded<veltra::MessageNotSent>(prefix, reason, [&] { own.mutex->V(); });
         throw veltra::BufferFull(reason);
     }
 
-    char* base = static_cast<char*>(data->GetShm());
+    char* base = static_cast<char*>(own.data->GetShm());
     const std::uint32_t w = static_cast<std::uint32_t>(tab[WRITE]);
     const std::uint32_t r = static_cast<std::uint32_t>(tab[READ]);
     const char* src = static_cast<const char*>(Buffer);
@@ -255,8 +259,8 @@ void RingBuffer::Send(void* Buffer, const std::uint32_t Size)
     tab[COUNT] -= static_cast<std::int32_t>(Size);
     printState("RingBuffer::Send(...) --> END of Algorithm : ", dir, tab);
 
-    std::memcpy(index->GetShm(), tab, indexBlockBytes);
-    guarded<veltra::MessageNotSent>(prefix, reason, [&] { sem->V(); });
+    std::memcpy(own.index->GetShm(), tab, indexBlockBytes);
+    guarded<veltra::MessageNotSent>(prefix, reason, [&] { own.mutex->V(); });
     veltra::shmtrace::line("RingBuffer --> Send Complete !!");
 }
 
@@ -269,23 +273,16 @@ void RingBuffer::Receive(void* Buffer, const std::uint32_t Size)
         throw veltra::MessageTooLong(reason);
 
     const bool server = _Side == BUFFER_SC;
-    const char* dir = server ? "CS" : "SC";
-    Semaphore* sem = server ? _Sem_CS : _Sem_SC;
-    SHM* data = server ? _Shm_CS : _Shm_SC;
-    SHM* index = server ? _Pw_Pr_CS : _Pw_Pr_SC;
-    std::int32_t* tab = server ? _Tab_CS : _Tab_SC;
-    if (data->GetShm() == nullptr || index->GetShm() == nullptr)
+    const Direction peer = direction(false);
+    const char* dir = peer.label;
+    std::int32_t* tab = peer.tab;
+    if (peer.data->GetShm() == nullptr || peer.index->GetShm() == nullptr)
         throw veltra::MessageNotReceived(reason); // not attached, or closed
 
-    guarded<veltra::MessageNotReceived>(prefix, reason, [&] { sem->P(); });
-    std::memcpy(tab, index->GetShm(), indexBlockBytes);
-    if (!indexBlockIsSound(tab, _Size)) {
-        guarded<veltra::MessageNotReceived>(prefix, reason, [&] { sem->V(); });
-        throw veltra::MessageNotReceived(reason);
-    }
+    lockAndLoad<veltra::MessageNotReceived>(peer.mutex, peer.index, tab, _Size, prefix, reason);
     const std::uint32_t stored = _Size - static_cast<std::uint32_t>(tab[COUNT]);
     if (stored == 0 || stored < Size) {
-        guarded<veltra::MessageNotReceived>(prefix, reason, [&] { sem->V(); });
+        guarded<veltra::MessageNotReceived>(prefix, reason, [&] { peer.mutex->V(); });
         throw veltra::BufferEmpty(reason);
     }
 
@@ -297,7 +294,7 @@ void RingBuffer::Receive(void* Buffer, const std::uint32_t Size)
         printState("RingBuffer::Receive(...) --> Begin of Algorithm : ", dir, tab);
     }
 
-    const char* base = static_cast<const char*>(data->GetShm());
+    const char* base = static_cast<const char*>(peer.data->GetShm());
     const std::uint32_t w = static_cast<std::uint32_t>(tab[WRITE]);
     const std::uint32_t r = static_cast<std::uint32_t>(tab[READ]);
     char* dst = static_cast<char*>(Buffer);
@@ -320,13 +317,13 @@ void RingBuffer::Receive(void* Buffer, const std::uint32_t Size)
     if (server) {
         printState("RingBuffer::Receive(...) --> END Algorithm : ", dir, tab);
         veltra::shmtrace::line("AVANT  memcpy(_Pw_Pr_CS->GetShm(), _Tab_CS, 3 * sizeof(int) ) ; !! ");
-        std::memcpy(index->GetShm(), tab, indexBlockBytes);
+        std::memcpy(peer.index->GetShm(), tab, indexBlockBytes);
         veltra::shmtrace::line("APRES  memcpy(_Pw_Pr_CS->GetShm(), _Tab_CS, 3 * sizeof(int) ) ; !! ");
     } else {
         printState("RingBuffer::Receive(...) --> End of Algorithm : ", dir, tab);
-        std::memcpy(index->GetShm(), tab, indexBlockBytes);
+        std::memcpy(peer.index->GetShm(), tab, indexBlockBytes);
     }
-    guarded<veltra::MessageNotReceived>(prefix, reason, [&] { sem->V(); });
+    guarded<veltra::MessageNotReceived>(prefix, reason, [&] { peer.mutex->V(); });
     veltra::shmtrace::line("RingBuffer --> Receive complete!!!");
 }
 

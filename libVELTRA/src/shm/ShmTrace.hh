@@ -4,6 +4,7 @@
 
 #include <rurudu/Exception.hh>
 
+#include <exception>
 #include <iostream>
 
 namespace veltra::shmtrace {
@@ -31,6 +32,17 @@ void guarded(const char* prefix, const char* reason, Step&& step)
         failure(prefix, e);
         throw Raised(reason);
     }
+}
+
+// Ends a destructor that failed: the operation's exception is built (which logs it) and raised,
+// unless the object is being destroyed while another exception is already on its way out, where
+// a second one would end the process instead of reaching any handler.
+template <typename Raised>
+void raiseFromDestructor(const char* reason)
+{
+    Raised failure(reason);
+    if (std::uncaught_exceptions() == 0)
+        throw failure;
 }
 
 } // namespace veltra::shmtrace

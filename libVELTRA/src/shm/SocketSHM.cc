@@ -6,7 +6,28 @@
 
 #include <cstring>
 
+using rurudu::ipc::Semaphore;
+using rurudu::ipc::SHM;
 using veltra::shmtrace::guarded;
+
+namespace {
+
+// One transfer through a one-slot mailbox: wait for the slot's state, copy, signal the other
+// state. Before Open (or after Close) there is no slot to copy through.
+template <typename Raised, typename Copy>
+void throughSlot(const char* start, const char* done, const char* prefix, const char* reason, SHM* shm,
+                 Semaphore* waitFor, Semaphore* signal, Copy copy)
+{
+    veltra::shmtrace::line(start);
+    if (shm == nullptr || shm->GetShm() == nullptr)
+        throw Raised(reason);
+    guarded<Raised>(prefix, reason, [&] { waitFor->P(); });
+    copy(shm->GetShm());
+    guarded<Raised>(prefix, reason, [&] { signal->V(); });
+    veltra::shmtrace::line(done);
+}
+
+} // namespace
 
 SocketSHM::SocketSHM(const std::string& Socket_Name, const SHM_SIDE_t& Socket_Side, const int Socket_Size)
     : _Name(Socket_Name),
@@ -23,58 +44,42 @@ SocketSHM::SocketSHM(const std::string& Socket_Name, const SHM_SIDE_t& Socket_Si
 
 SocketSHM::~SocketSHM() noexcept(false) = default;
 
+SocketSHM::Direction SocketSHM::direction(bool own) const
+{
+    const bool sc = own == (_Side == SHM_SC);
+    return sc ? Direction{_Shm_SC, _Sem_full_SC, _Sem_empty_SC, "_SC"}
+              : Direction{_Shm_CS, _Sem_full_CS, _Sem_empty_CS, "_CS"};
+}
+
 void SocketSHM::Connect()
 {
     veltra::shmtrace::line("Try to Connect...");
     const char* prefix = "SocketSHM::Connect() Exception. ";
     const char* reason = "Connect() failed.";
-    const bool server = _Side == SHM_SC;
-    rurudu::ipc::Semaphore* full = server ? _Sem_full_CS : _Sem_full_SC;
-    rurudu::ipc::Semaphore* empty = server ? _Sem_empty_CS : _Sem_empty_SC;
-    const std::string dir = server ? "_CS" : "_SC";
+    const Direction peer = direction(false);
     guarded<veltra::SocketNotConnected>(prefix, reason, [&] {
-        full->Attach(rurudu::ipc::Semaphore::buildSemName(_Name + "_FULL" + dir));
+        peer.full->Attach(Semaphore::buildSemName(_Name + "_FULL" + peer.suffix));
     });
     guarded<veltra::SocketNotConnected>(prefix, reason, [&] {
-        empty->Attach(rurudu::ipc::Semaphore::buildSemName(_Name + "_EMPTY" + dir));
+        peer.empty->Attach(Semaphore::buildSemName(_Name + "_EMPTY" + peer.suffix));
     });
 }
 
 void SocketSHM::Send(void* Buffer)
 {
-    veltra::shmtrace::line("Try to Send...");
-    const char* prefix = "SocketSHM::Send() Exception. ";
-    const char* reason = "Send() failed.";
-    const bool server = _Side == SHM_SC;
-    rurudu::ipc::SHM* shm = server ? _Shm_SC : _Shm_CS;
-    rurudu::ipc::Semaphore* full = server ? _Sem_full_SC : _Sem_full_CS;
-    rurudu::ipc::Semaphore* empty = server ? _Sem_empty_SC : _Sem_empty_CS;
-    // Before Open (or after Close) there is no slot to write into.
-    if (shm == nullptr || shm->GetShm() == nullptr)
-        throw veltra::MessageNotSent(reason);
-
-    guarded<veltra::MessageNotSent>(prefix, reason, [&] { empty->P(); });
-    std::memcpy(shm->GetShm(), Buffer, _Size_Side);
-    guarded<veltra::MessageNotSent>(prefix, reason, [&] { full->V(); });
-    veltra::shmtrace::line("Send Complete !!");
+    const Direction own = direction(true);
+    throughSlot<veltra::MessageNotSent>("Try to Send...", "Send Complete !!", "SocketSHM::Send() Exception. ",
+                                        "Send() failed.", own.shm, own.empty, own.full,
+                                        [&](void* slot) { std::memcpy(slot, Buffer, _Size_Side); });
 }
 
 void SocketSHM::Receive(void* Buffer)
 {
-    veltra::shmtrace::line("Try to Receive...");
-    const char* prefix = "SocketSHM::Receive() Exception. ";
-    const char* reason = "Receive() failed.";
-    const bool server = _Side == SHM_SC;
-    rurudu::ipc::SHM* shm = server ? _Shm_CS : _Shm_SC;
-    rurudu::ipc::Semaphore* full = server ? _Sem_full_CS : _Sem_full_SC;
-    rurudu::ipc::Semaphore* empty = server ? _Sem_empty_CS : _Sem_empty_SC;
-    if (shm == nullptr || shm->GetShm() == nullptr)
-        throw veltra::MessageNotReceived(reason);
-
-    guarded<veltra::MessageNotReceived>(prefix, reason, [&] { full->P(); });
-    std::memcpy(Buffer, shm->GetShm(), _Size_Side);
-    guarded<veltra::MessageNotReceived>(prefix, reason, [&] { empty->V(); });
-    veltra::shmtrace::line("Receive complete!!!");
+    const Direction peer = direction(false);
+    throughSlot<veltra::MessageNotReceived>("Try to Receive...", "Receive complete!!!",
+                                            "SocketSHM::Receive() Exception. ", "Receive() failed.", peer.shm,
+                                            peer.full, peer.empty,
+                                            [&](void* slot) { std::memcpy(Buffer, slot, _Size_Side); });
 }
 
 void SocketSHM::Close()

@@ -20,7 +20,7 @@ public:
     X(HandleNotClosed)
     RURUDU_SHM_EXCEPTIONS(RURUDU_IPC_DECLARE_EXCEPTION)
 
-    SHM(const std::string& name, const int size, const bool isServer);
+    SHM(const std::string& name, const int size, const bool isCreator);
     SHM(const std::string& name, const int size);
     virtual ~SHM();
 
