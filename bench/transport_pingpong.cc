@@ -187,34 +187,35 @@ uint16_t listenerPort;
 void BM_SocketTCP(benchmark::State& state)
 {
     std::streambuf* saved = std::cout.rdbuf(nullptr);  // the totals lines are not wanted here
-    veltra::SocketTCP server;
-    server.createTCPServer(0, platform::netLoopback());
-    uint32_t addr = 0;
-    uint16_t port = 0;
-    platform::netLocalName(server.returnSocket(), addr, port);
-    listenerPort = platform::netNetToHost16(port);
-    const pid_t pid = startChild(
-        [](int) {
-            veltra::SocketTCP client;
-            client.createTCPClient(listenerPort, platform::netLoopback());
-            TCPAdapter peer{client};
-            echoLoop(peer);
-        },
-        0, -1);
     {
-        veltra::SocketTCP accepted;
-        accepted.accept(&server);
-        TCPAdapter link{accepted};
-        pingPong(state, link, "SocketTCP");
+        veltra::SocketTCP server;
+        server.createTCPServer(0, platform::netLoopback());
+        uint32_t addr = 0;
+        uint16_t port = 0;
+        platform::netLocalName(server.returnSocket(), addr, port);
+        listenerPort = platform::netNetToHost16(port);
+        const pid_t pid = startChild(
+            [](int) {
+                veltra::SocketTCP client;
+                client.createTCPClient(listenerPort, platform::netLoopback());
+                TCPAdapter peer{client};
+                echoLoop(peer);
+            },
+            0, -1);
+        {
+            veltra::SocketTCP accepted;
+            accepted.accept(&server);
+            TCPAdapter link{accepted};
+            pingPong(state, link, "SocketTCP");
+        }
+        server.close();
+        endChild(pid);
     }
-    server.close();
-    endChild(pid);
     std::cout.rdbuf(saved);
 }
 
 } // namespace
 
-// The raw floor is registered first so each later run finds its figure.
 BENCHMARK(BM_Raw)->Arg(64)->Arg(4096)->UseRealTime();
 BENCHMARK(BM_SocketUN)->Arg(64)->Arg(4096)->UseRealTime();
 BENCHMARK(BM_SocketTCP)->Arg(64)->Arg(4096)->UseRealTime();

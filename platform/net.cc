@@ -41,17 +41,31 @@ void splitAddress(const sockaddr_in& sin, uint32_t* addr, uint16_t* port)
 
 bool validHostName(const char* name)
 {
-    if (name == nullptr || name[0] == '\0')
+    const std::size_t length = name != nullptr ? std::strlen(name) : 0;
+    // A fully qualified name may end in the root's dot, which the 253-character limit leaves out.
+    const std::size_t counted = (length > 0 && name[length - 1] == '.') ? length - 1 : length;
+    if (counted == 0 || counted > 253)
         return false;
-    std::size_t length = 0;
-    for (const char* c = name; *c != '\0'; ++c, ++length) {
-        const unsigned char ch = static_cast<unsigned char>(*c);
+    for (std::size_t i = 0; i < length; ++i) {
+        const unsigned char ch = static_cast<unsigned char>(name[i]);
         const bool ok = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9')
                         || ch == '.' || ch == '-' || ch == '_';
-        if (!ok || length >= 253)
+        if (!ok)
             return false;
     }
     return true;
+}
+
+// getsockname and getpeername share their shape.
+int socketName(int (*call)(int, sockaddr*, socklen_t*), int fd, uint32_t& addr, uint16_t& port)
+{
+    sockaddr_in sin;
+    std::memset(&sin, 0, sizeof sin);
+    socklen_t length = sizeof sin;
+    if (call(fd, reinterpret_cast<sockaddr*>(&sin), &length) != 0)
+        return -1;
+    splitAddress(sin, &addr, &port);
+    return 0;
 }
 
 } // namespace
@@ -127,27 +141,9 @@ int netAccept(int fd, uint32_t* addr, uint16_t* port)
     return accepted;
 }
 
-int netLocalName(int fd, uint32_t& addr, uint16_t& port)
-{
-    sockaddr_in sin;
-    std::memset(&sin, 0, sizeof sin);
-    socklen_t length = sizeof sin;
-    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&sin), &length) != 0)
-        return -1;
-    splitAddress(sin, &addr, &port);
-    return 0;
-}
+int netLocalName(int fd, uint32_t& addr, uint16_t& port) { return socketName(::getsockname, fd, addr, port); }
 
-int netPeerName(int fd, uint32_t& addr, uint16_t& port)
-{
-    sockaddr_in sin;
-    std::memset(&sin, 0, sizeof sin);
-    socklen_t length = sizeof sin;
-    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&sin), &length) != 0)
-        return -1;
-    splitAddress(sin, &addr, &port);
-    return 0;
-}
+int netPeerName(int fd, uint32_t& addr, uint16_t& port) { return socketName(::getpeername, fd, addr, port); }
 
 int netSetNoDelay(int fd)
 {

@@ -49,8 +49,9 @@ long netRecvFrom(int fd, void* data, std::size_t capacity, uint32_t* addr = null
 int netWaitReadable(int fd, long seconds, long microseconds);
 
 // First IPv4 address of a host name or dotted address, from the system resolver.
-// A name that cannot be a host name (empty, over-long, or holding a character outside
-// letters, digits, '.', '-' and '_') is refused without asking the resolver.
+// A name that cannot be a host name (empty, over 253 characters before an optional final '.',
+// or holding a character outside letters, digits, '.', '-' and '_') is refused with EINVAL
+// without asking the resolver.
 int netLookupIPv4(const char* name, uint32_t& addr);
 // This machine's host name, NUL-terminated, cut to size - 1 characters.
 int netHostName(char* buffer, std::size_t size);

@@ -13,14 +13,6 @@ namespace {
 
 const bool watchdog = installWatchdog();
 
-uint16_t boundPort(veltra::SocketTCP& s)
-{
-    uint32_t addr = 0;
-    uint16_t port = 0;
-    platform::netLocalName(s.returnSocket(), addr, port);
-    return platform::netNetToHost16(port);
-}
-
 } // namespace
 
 TEST(SecureTCPSocket, ExchangesUnchangedBytesWithAPlainSocketAndHasNoPeerName)

@@ -4,6 +4,8 @@
 
 #include "platform/net.hh"
 
+#include <veltra/Exception.hh>
+
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -12,8 +14,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -105,6 +109,16 @@ struct Listener {
     int acceptWithin(int ms) const { return pending(ms) ? platform::netAccept(fd) : -1; }
 };
 
+// The port (host order) a socket object's descriptor is bound to.
+template <class S>
+uint16_t boundPort(S& s)
+{
+    uint32_t addr = 0;
+    uint16_t port = 0;
+    platform::netLocalName(s.returnSocket(), addr, port);
+    return platform::netNetToHost16(port);
+}
+
 inline int connectLoopback(uint16_t port)
 {
     const int fd = platform::netStreamSocket();
@@ -153,6 +167,43 @@ inline bool seesEndOfStream(int fd, int ms)
         if (r <= 0)
             return true;
     }
+    return false;
+}
+
+// What a send to a peer that went away ends with.
+struct SendFailure {
+    bool raised = false;
+    std::string reason;  // the NetworkError's reason
+    std::string report;  // what was printed on standard error meanwhile
+};
+
+// Sends 1 MiB blocks (at most 64) until the link raises NetworkError.
+template <class Link>
+SendFailure sendUntilFailure(Link& link)
+{
+    SendFailure f;
+    std::vector<unsigned char> chunk(1 << 20, 0x5A);
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 64 && !f.raised; ++i) {
+        try {
+            link.send(chunk.data(), chunk.size());
+        }
+        catch (veltra::NetworkError& e) {
+            f.raised = true;
+            f.reason = e._reason;
+        }
+    }
+    f.report = testing::internal::GetCapturedStderr();
+    return f;
+}
+
+// The error report of a send to a peer that went away: the prefix, ": " and the system's text
+// for either way the system tells it.
+inline bool isLostPeerReport(const std::string& report, const std::string& prefix)
+{
+    for (int error : {EPIPE, ECONNRESET})
+        if (report == prefix + ": " + std::strerror(error) + "\n")
+            return true;
     return false;
 }
 

@@ -7,6 +7,9 @@
 #include <veltra/SocketUDP.hh>
 #include <veltra/SocketUN.hh>
 
+#include <sys/socket.h>
+
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
@@ -23,14 +26,6 @@ public:
     uint32_t sent() const { return SentBytesCount; }
     uint32_t received() const { return RcvdBytesCount; }
 };
-
-uint16_t boundPort(SocketTCP& s)
-{
-    uint32_t addr = 0;
-    uint16_t port = 0;
-    platform::netLocalName(s.returnSocket(), addr, port);
-    return platform::netNetToHost16(port);
-}
 
 // A listening SocketTCP on 127.0.0.1 and the accepted end of one connection to it.
 struct ServerPair {
@@ -116,19 +111,61 @@ TEST(SocketTCP, SendToAPeerThatWentAwayIsAnErrorNotASignalDeath)
     ASSERT_EQ(p.accepted.accept(&p.server), 1);
     EXPECT_EQ(waitChild(child), 0);
 
-    std::vector<unsigned char> chunk(1 << 20, 0x5A);
-    bool raised = false;
-    for (int i = 0; i < 64 && !raised; ++i) {
-        try {
-            p.accepted.send(chunk.data(), chunk.size());
-        }
-        catch (veltra::NetworkError& e) {
-            raised = true;
-            EXPECT_EQ(e._reason, "Error while sending TCP message.");
-        }
+    const SendFailure f = sendUntilFailure(p.accepted);
+    EXPECT_TRUE(f.raised);
+    EXPECT_EQ(f.reason, "Error while sending TCP message.");
+    EXPECT_TRUE(isLostPeerReport(f.report, "TCP Socket(EmettreTCP) ")) << f.report;
+    EXPECT_EQ(p.accepted.sent() % (1u << 20), 0u) << "a failed send adds nothing to the total";
+}
+
+TEST(SocketTCP, ResetByThePeerIsAReceiveErrorWithTheSystemText)
+{
+    ServerPair p;
+    const int peer = connectLoopback(p.port);
+    ASSERT_GE(peer, 0);
+    ASSERT_EQ(p.accepted.accept(&p.server), 1);
+    const linger abort{1, 0};  // closing now resets the connection
+    ASSERT_EQ(setsockopt(peer, SOL_SOCKET, SO_LINGER, &abort, sizeof abort), 0);
+    platform::netClose(peer);
+
+    char buffer[4];
+    testing::internal::CaptureStderr();
+    try {
+        p.accepted.receive(buffer, 4);
+        ADD_FAILURE() << "no exception";
     }
-    EXPECT_TRUE(raised);
-    EXPECT_EQ(p.accepted.sent() % chunk.size(), 0u) << "a failed send adds nothing to the total";
+    catch (veltra::NetworkError& e) {
+        EXPECT_EQ(e._reason, "Error while receiving TCP message.");
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string("TCP Socket(RecevoirTCP) : ") + std::strerror(ECONNRESET) + "\n");
+    EXPECT_EQ(p.accepted.received(), 0u);
+}
+
+TEST(SocketTCP, HostLookUpRefusesWhatCannotBeAHostNameBeforeAskingTheResolver)
+{
+    // Refusal is told apart from a resolver's "not found" by its error number.
+    const std::string longest(253, 'a');
+    const char* refused[] = {nullptr, "", "no such host", "tab\there", "127.0.0.1/", "host:80",
+                             "caf\xc3\xa9", "new\nline", "."};
+    for (const char* name : refused) {
+        SCOPED_TRACE(name ? name : "(null)");
+        uint32_t addr = 0;
+        errno = 0;
+        EXPECT_EQ(platform::netLookupIPv4(name, addr), -1);
+        EXPECT_EQ(errno, EINVAL);
+    }
+    for (const std::string& name : {longest + "a", longest + "a.", longest + ".."}) {
+        uint32_t addr = 0;
+        EXPECT_EQ(platform::netLookupIPv4(name.c_str(), addr), -1) << name.size();
+        EXPECT_EQ(errno, EINVAL);
+    }
+    for (const char* name : {"127.0.0.1", "localhost"}) {
+        SCOPED_TRACE(name);
+        uint32_t addr = 0;
+        ASSERT_EQ(platform::netLookupIPv4(name, addr), 0);
+        EXPECT_EQ(addr, platform::netLoopback());
+    }
 }
 
 TEST(SocketTCP, ClientSendsToServerProcessBothWaysByName)
@@ -172,36 +209,52 @@ TEST(SocketTCP, ConnectionFailuresRaiseTheirTextAndLeaveNoDescriptor)
         deadPort = l.port;
     }
     const std::string loop = "127.0.0.1";
+    // The reason ends with the system's text for the error, or (for names) with ">" after it.
     struct Case {
         const char* what;
         std::function<void(SocketTCP&)> action;
-        std::string reasonStart;
+        std::string reason;
+        bool exact;
+        std::string stderrText;  // the error report printed before raising
     } cases[] = {
         {"refused", [&](SocketTCP& s) { s.createConnection("127.0.0.1", deadPort); },
-         "Cannot connect port <" + std::to_string(deadPort) + "> on addr <" + loop + "> : error ="},
+         "Cannot connect port <" + std::to_string(deadPort) + "> on addr <" + loop + "> : error ="
+             + std::strerror(ECONNREFUSED),
+         true, ""},
         {"unknown name", [](SocketTCP& s) { s.createConnection("no such host", 80); },
-         "gethostbyname gave NULL answer for hostname <no such host> with error <"},
+         "gethostbyname gave NULL answer for hostname <no such host> with error <", false, ""},
         {"empty name", [](SocketTCP& s) { s.createConnection("", 80); },
-         "gethostbyname gave NULL answer for hostname <> with error <"},
+         "gethostbyname gave NULL answer for hostname <> with error <", false, ""},
         {"port in use", [&](SocketTCP& s) { s.createTCPServer(busy.port, platform::netLoopback()); },
-         "Cannot bind port <" + std::to_string(busy.port) + "> on addr <" + loop + "> : error ="},
+         "Cannot bind port <" + std::to_string(busy.port) + "> on addr <" + loop + "> : error ="
+             + std::strerror(EADDRINUSE),
+         true, std::string("bind: ") + std::strerror(EADDRINUSE) + "\n"},
         {"address not here",
          [](SocketTCP& s) { s.createTCPServer(0, bytesToAddr(192, 0, 2, 1)); },  // documentation range
-         "Cannot bind port <0> on addr <192.0.2.1> : error ="},
+         std::string("Cannot bind port <0> on addr <192.0.2.1> : error =") + std::strerror(EADDRNOTAVAIL), true,
+         std::string("bind: ") + std::strerror(EADDRNOTAVAIL) + "\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const int before = countOpenDescriptors();
         {
             ProbeTCP s;
+            testing::internal::CaptureStderr();
             try {
                 c.action(s);
                 ADD_FAILURE() << "no exception";
             }
             catch (veltra::NetworkError& e) {
-                EXPECT_EQ(e._reason.substr(0, c.reasonStart.size()), c.reasonStart) << e._reason;
-                EXPECT_GT(e._reason.size(), c.reasonStart.size()) << "the system's error text follows";
+                if (c.exact) {
+                    EXPECT_EQ(e._reason, c.reason);
+                }
+                else {
+                    EXPECT_EQ(e._reason.substr(0, c.reason.size()), c.reason) << e._reason;
+                    EXPECT_GT(e._reason.size(), c.reason.size() + 1) << "the system's error text follows";
+                    EXPECT_EQ(e._reason.back(), '>');
+                }
             }
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), c.stderrText);
             EXPECT_EQ(countOpenDescriptors(), before);
             // The failed object can be opened again.
             s.createTCPServer(0, platform::netLoopback());

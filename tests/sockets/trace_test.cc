@@ -23,14 +23,6 @@ size_t occurrences(const std::string& text, const std::string& what)
     return n;
 }
 
-uint16_t boundPort(veltra::SocketTCP& s)
-{
-    uint32_t addr = 0;
-    uint16_t port = 0;
-    platform::netLocalName(s.returnSocket(), addr, port);
-    return platform::netNetToHost16(port);
-}
-
 } // namespace
 
 TEST(SocketTraces, SecureSocketWritesOneLinePerCallWhateverThePieces)

@@ -4,6 +4,7 @@
 #include <veltra/Exception.hh>
 #include <veltra/SocketUDP.hh>
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -131,30 +132,38 @@ TEST(SocketUDP, SizeLimitAndRecoveryAfterRefusedOrShortDatagrams)
     l.rx->receive(got.data() + 5, 1995);
     EXPECT_EQ(got, big);
 
+    // The next message, read as header and rest, is whole and starts with its own bytes.
+    const auto next = pattern(20, 9);
+    auto expectNextMessageWhole = [&] {
+        l.tx->send(next.data(), next.size());
+        std::vector<unsigned char> n(20);
+        l.rx->receive(n.data(), 5);
+        l.rx->receive(n.data() + 5, 15);
+        EXPECT_EQ(n, next);
+    };
+    const std::string tooLong = std::string(": ") + std::strerror(EMSGSIZE) + "\n";
+
     // 2001 bytes are refused when sent...
     const auto tooBig = pattern(2001, 2);
+    testing::internal::CaptureStderr();
     expectNetworkError([&] { l.tx->send(tooBig.data(), tooBig.size()); }, "cannot sendto");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Sendto" + tooLong);
     // ...and when received from someone else; nothing of it is kept.
     l.rawSend(2001, 0xEE);
+    testing::internal::CaptureStderr();
     expectNetworkError([&] { l.rx->receive(got.data(), 5); }, "cannot recvfrom");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Recvfrom" + tooLong);
     EXPECT_FALSE(l.rx->isDataReady());
-
-    const auto next = pattern(20, 9);
-    l.tx->send(next.data(), next.size());
-    std::vector<unsigned char> n(20);
-    l.rx->receive(n.data(), 5);
-    l.rx->receive(n.data() + 5, 15);
-    EXPECT_EQ(n, next);
+    expectNextMessageWhole();
 
     // A datagram shorter than its message: refused, and its rest is dropped.
     l.rawSend(105, 0xAB);
     l.rx->receive(got.data(), 5);
+    testing::internal::CaptureStderr();
     expectNetworkError([&] { l.rx->receive(got.data(), 120); }, "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("Taille du Buffer inferieure a celle demandee: ", 0), 0u);
     EXPECT_FALSE(l.rx->isDataReady());
-    l.tx->send(next.data(), next.size());
-    l.rx->receive(n.data(), 5);
-    l.rx->receive(n.data() + 5, 15);
-    EXPECT_EQ(n, next) << "the next message starts with its own bytes";
+    expectNextMessageWhole();
 }
 
 TEST(SocketUDP, ReceiveOfZeroWithNothingHeldWaitsForADatagram)

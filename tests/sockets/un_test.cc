@@ -6,6 +6,7 @@
 
 #include "libVELTRA/src/sockets/LocalPair.hh"
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 
 #include <cerrno>
@@ -272,18 +273,33 @@ TEST(SocketUN, SendToAClosedPeerIsAnError)
     const int peer = link.socketpair();
     ASSERT_GE(peer, 0);
     platform::netClose(peer);
-    std::vector<unsigned char> chunk(1 << 20, 1);
-    bool raised = false;
-    for (int i = 0; i < 64 && !raised; ++i) {
-        try {
-            link.send(chunk.data(), chunk.size());
-        }
-        catch (veltra::NetworkError& e) {
-            raised = true;
-            EXPECT_EQ(e._reason, "Error while sending UN message.");
-        }
+    const SendFailure f = sendUntilFailure(link);
+    EXPECT_TRUE(f.raised);
+    EXPECT_EQ(f.reason, "Error while sending UN message.");
+    // The prefix ends in a colon of its own; the error report adds another.
+    EXPECT_TRUE(isLostPeerReport(f.report, "UN Socket(EmettreUN) : ")) << f.report;
+}
+
+TEST(SocketUN, ResetByThePeerIsAReceiveErrorWithTheSystemText)
+{
+    SocketUN link(veltra::stIgnoreSignal);
+    const int peer = link.socketpair();
+    ASSERT_GE(peer, 0);
+    const linger abort{1, 0};  // closing now resets the link
+    ASSERT_EQ(setsockopt(peer, SOL_SOCKET, SO_LINGER, &abort, sizeof abort), 0);
+    platform::netClose(peer);
+
+    unsigned char buffer[4];
+    testing::internal::CaptureStderr();
+    try {
+        link.receive(buffer, 4);
+        ADD_FAILURE() << "no exception";
     }
-    EXPECT_TRUE(raised);
+    catch (veltra::NetworkError& e) {
+        EXPECT_EQ(e._reason, "Error while receiving UN message.");
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string("UN Socket(RecevoirUN) : : ") + std::strerror(ECONNRESET) + "\n");
 }
 
 TEST(SocketUN, AStrangerConnectingFirstNeverBecomesThePair)
@@ -338,4 +354,43 @@ TEST(SocketUN, ANewLinkReplacesTheOldDescriptorWithoutLeaking)
         EXPECT_EQ(never.returnSocket(), veltra::INVALID_SOCKET);
     }
     EXPECT_EQ(countOpenDescriptors(), before);
+}
+
+TEST(SocketUN, NoDescriptorLeftForTheLink)
+{
+    // A child whose descriptor limit is reached tries to make a link; what it prints on
+    // standard error comes back through a pipe. (Nothing here may raise: with no descriptor
+    // left the sanitizer's own checks of polymorphic objects fail.)
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t child = forkChild([&] {
+        close(report[0]);
+        if (dup2(report[1], 2) != 2)
+            return 90;
+        close(report[1]);
+        const int lowestFree = dup(0);
+        close(lowestFree);
+        const rlimit limit{static_cast<rlim_t>(lowestFree), static_cast<rlim_t>(lowestFree)};
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
+            return 91;
+
+        SocketUN link(veltra::stSignalInterrupt);
+        if (link.socketpair() != veltra::INVALID_SOCKET || link.returnSocket() != veltra::INVALID_SOCKET)
+            return 1;
+        if (link.listenUN() != -1 || link.returnSocket() != veltra::INVALID_SOCKET)
+            return 2;
+        veltra::SOCKET socks[2] = {7, 7};
+        errno = 0;
+        if (socketpair_win32(socks, 0) != -1 || errno != EMFILE || socks[0] != -1 || socks[1] != -1)
+            return 3;
+        return 0;
+    });
+    close(report[1]);
+    std::string printed;
+    char buffer[256];
+    for (long r; (r = read(report[0], buffer, sizeof buffer)) > 0;)
+        printed.append(buffer, static_cast<size_t>(r));
+    close(report[0]);
+    EXPECT_EQ(waitChild(child), 0);
+    EXPECT_EQ(printed, std::string("socketpair: ") + std::strerror(EMFILE) + "\n");
 }

@@ -4,9 +4,8 @@
 #include <veltra/Exception.hh>
 #include <veltra/PrettyDebug.hh>
 
-#include "platform/net.hh"
+#include "sockets/StreamReceive.hh"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -143,20 +142,7 @@ size_t SocketHTTPProxy::receiveLine(char* buffer, size_t size)
     size_t count = 0;
     // One byte per call, so no byte of the tunnel behind the header is ever taken.
     while (count + 1 < size) {
-        const long result = platform::netRecv(returnSocket(), buffer + count, 1);
-        if (result < 0) {
-            const int error = platform::netErrno();
-            D.Out(pdExcept, "Error while receiving on TCP socket.");
-            if (platform::netInterrupted(error))
-                throw NetworkSignal("");
-            platform::netSetErrno(error);
-            std::perror("TCP Socket(RecevoirTCP) ");
-            throw NetworkError("Error while receiving TCP message.");
-        }
-        if (result == 0) {
-            D.Out(pdExcept, "TCP connection has been closed by peer.");
-            throw NetworkError("Connection closed by client.");
-        }
+        detail::receiveSomeTCP(D, returnSocket(), buffer + count, 1);
         ++count;
         ++RcvdBytesCount;
         if (buffer[count - 1] == '\n') {

@@ -5,6 +5,7 @@
 #include <veltra/PrettyDebug.hh>
 
 #include "platform/net.hh"
+#include "sockets/StreamReceive.hh"
 
 #include <cassert>
 #include <cstdio>
@@ -192,25 +193,35 @@ void SocketTCP::receive(void* buffer, unsigned long size)
     D.Out(pdDebug, "Beginning to receive TCP message...(Size  %ld)", static_cast<long>(size));
     unsigned long received = 0;
     while (received < size) {
-        const long result = platform::netRecv(_socket_tcp, bytes + received, size - received);
-        if (result < 0) {
-            const int error = platform::netErrno();
-            D.Out(pdExcept, "Error while receiving on TCP socket.");
-            if (platform::netInterrupted(error))
-                throw NetworkSignal("");
-            platform::netSetErrno(error);
-            std::perror("TCP Socket(RecevoirTCP) ");
-            throw NetworkError("Error while receiving TCP message.");
-        }
-        if (result == 0) {
-            D.Out(pdExcept, "TCP connection has been closed by peer.");
-            throw NetworkError("Connection closed by client.");
-        }
-        received += static_cast<unsigned long>(result);
+        const size_t result = detail::receiveSomeTCP(D, _socket_tcp, bytes + received, size - received);
+        received += result;
         RcvdBytesCount += static_cast<uint32_t>(result);
     }
     D.Out(pdTrace, "Received %ld bytes out of %ld.", static_cast<long>(received), static_cast<long>(size));
 }
+
+namespace detail {
+
+size_t receiveSomeTCP(PrettyDebug& channel, SOCKET fd, void* data, size_t size)
+{
+    const long result = platform::netRecv(fd, data, size);
+    if (result < 0) {
+        const int error = platform::netErrno();
+        channel.Out(pdExcept, "Error while receiving on TCP socket.");
+        if (platform::netInterrupted(error))
+            throw NetworkSignal("");
+        platform::netSetErrno(error);
+        std::perror("TCP Socket(RecevoirTCP) ");
+        throw NetworkError("Error while receiving TCP message.");
+    }
+    if (result == 0) {
+        channel.Out(pdExcept, "TCP connection has been closed by peer.");
+        throw NetworkError("Connection closed by client.");
+    }
+    return static_cast<size_t>(result);
+}
+
+} // namespace detail
 
 void SocketTCP::close()
 {
