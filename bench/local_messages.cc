@@ -2,7 +2,8 @@
 // values of 8 and 256 bytes:
 //  - Link: a round trip between two processes over the local link, through
 //    Message::send and M_Factory::receive on both sides, against a raw round
-//    trip of the same bytes over a second link in the same run (ratio).
+//    trip of the same bytes over a second link in the same run (ratio), the
+//    two taking turns at going first.
 //  - Memory: serialise plus deserialise, into a reused object and into a new
 //    one from the factory, against a memcpy of the same bytes; allocations
 //    per message are counted.
@@ -147,24 +148,44 @@ void BM_LinkRoundTrip(benchmark::State& state) {
 
     veltra::SocketUN* link = g_messagePeer->near.get();
     veltra::SocketUN* rawLink = g_rawPeer->near.get();
-    double messageSeconds = 0, rawSeconds = 0;
     uint64_t allocations = 0;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
+    auto rawExchange = [&] {
         rawLink->send(frame.data(), total);
         rawLink->receive(back.data(), 5);
         rawLink->receive(back.data() + 5, total - 5);
-        auto t1 = Clock::now();
-        uint64_t a0 = g_allocations.load(std::memory_order_relaxed);
+    };
+    auto messageExchange = [&] {
+        const uint64_t a0 = g_allocations.load(std::memory_order_relaxed);
         msg.send(link, sendBuffer);
         std::unique_ptr<veltra::Message> answer(veltra::M_Factory::receive(link));
         benchmark::DoNotOptimize(answer.get());
         answer.reset();
         allocations += g_allocations.load(std::memory_order_relaxed) - a0;
-        auto t2 = Clock::now();
-        rawSeconds += std::chrono::duration<double>(t1 - t0).count();
-        messageSeconds += std::chrono::duration<double>(t2 - t1).count();
-        state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+    };
+    auto seconds = [](auto exchange) {
+        const auto t0 = Clock::now();
+        exchange();
+        return std::chrono::duration<double>(Clock::now() - t0).count();
+    };
+
+    double messageSeconds = 0, rawSeconds = 0;
+    bool rawFirst = true;
+    for (auto _ : state) {
+        // The exchange that runs second in an iteration finds its peer longer
+        // asleep and pays more to wake it: alternate the order so that both
+        // exchanges pay it equally often.
+        double message = 0, raw = 0;
+        if (rawFirst) {
+            raw = seconds(rawExchange);
+            message = seconds(messageExchange);
+        } else {
+            message = seconds(messageExchange);
+            raw = seconds(rawExchange);
+        }
+        rawFirst = !rawFirst;
+        rawSeconds += raw;
+        messageSeconds += message;
+        state.SetIterationTime(message);
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["bytes"] = total;

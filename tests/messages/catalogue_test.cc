@@ -73,6 +73,27 @@ veltra::EventRetraction asRetraction(const Retraction& r) {
     return e;
 }
 
+// A member pass over the test's catalogue: a function name(msg, s) that takes
+// the message as its row's class (m) and runs the row's members through the
+// pass's kind macros, T being the type number and i the member's position.
+#define MEMBER_CASE_BEGIN(num, C) \
+    case num: { \
+        auto* m = dynamic_cast<veltra::M_##C*>(msg); \
+        ASSERT_NE(m, nullptr) << "type " << num; \
+        [[maybe_unused]] constexpr int T = num; \
+        [[maybe_unused]] int i = 0;
+#define MEMBER_CASE_END \
+        break; \
+    }
+#define MEMBER_PASS(name) \
+    void name(veltra::Message* msg, Seed s) { \
+        switch (static_cast<int>(msg->getMessageType())) { \
+            EXPECTED_LOCAL_MESSAGES(ROW) \
+        default: \
+            FAIL() << "no row for type " << static_cast<int>(msg->getMessageType()); \
+        } \
+    }
+
 // Setter pass: fills a message of the row's class through its accessors.
 #define SCALAR_SET(S, v) { using VT = std::decay_t<decltype(m->get##S())>; m->set##S(static_cast<VT>(v)); }
 #define H(n, S) SCALAR_SET(S, handleFill(s, T, i)) ++i;
@@ -91,36 +112,10 @@ veltra::EventRetraction asRetraction(const Retraction& r) {
 #define OER(n, S) { auto v = optRetractionFill(s, T, i); if (v) m->set##S(asRetraction(*v)); } ++i;
 #define ER(n, S) m->set##S(asRetraction(retractionFill(s, T, i))); ++i;
 #define EXT(n, S) m->set##S##Size(extentsFill(s, T, i)); ++i;
-#define ROW(num, E, C, F) \
-    case num: { \
-        auto* m = dynamic_cast<veltra::M_##C*>(msg); \
-        ASSERT_NE(m, nullptr) << "type " << num; \
-        [[maybe_unused]] constexpr int T = num; \
-        [[maybe_unused]] int i = 0; \
-        F \
-        break; \
-    }
-void fillMembers(veltra::Message* msg, Seed s) {
-    switch (static_cast<int>(msg->getMessageType())) {
-        EXPECTED_LOCAL_MESSAGES(ROW)
-    default:
-        FAIL() << "no row for type " << static_cast<int>(msg->getMessageType());
-    }
-}
+#define ROW(num, E, C, F) MEMBER_CASE_BEGIN(num, C) F MEMBER_CASE_END
+MEMBER_PASS(fillMembers)
 #undef ROW
-#undef H
-#undef U8
-#undef U16
-#undef U32
-#undef BOOL
-#undef DBL
-#undef STR
-#undef HL
-#undef VL
-#undef OSTR
-#undef OER
-#undef ER
-#undef EXT
+#include "end_kinds.hh"
 #undef SCALAR_SET
 
 // Getter pass: checks every member of a received message.
@@ -148,38 +143,17 @@ void fillMembers(veltra::Message* msg, Seed s) {
 #define EXT(n, S) EXPECT_EQ(m->get##S##Size(), extentsFill(s, T, i)) << #n; \
     EXPECT_EQ(m->get##S().size(), extentsFill(s, T, i)) << #n; ++i;
 #define ROW(num, E, C, F) \
-    case num: { \
-        EXPECT_EQ(static_cast<int>(veltra::Message::E), num); \
-        EXPECT_TRUE(typeid(*msg) == typeid(veltra::M_##C)) << "type " << num << " is " << typeid(*msg).name(); \
-        EXPECT_STREQ(msg->getMessageName(), "M_" #C); \
-        auto* m = dynamic_cast<veltra::M_##C*>(msg); \
-        ASSERT_NE(m, nullptr) << "type " << num; \
-        [[maybe_unused]] constexpr int T = num; \
-        [[maybe_unused]] int i = 0; \
-        F \
-        break; \
-    }
-void checkMembers(veltra::Message* msg, Seed s) {
-    switch (static_cast<int>(msg->getMessageType())) {
-        EXPECTED_LOCAL_MESSAGES(ROW)
-    default:
-        FAIL() << "no row for type " << static_cast<int>(msg->getMessageType());
-    }
-}
+    MEMBER_CASE_BEGIN(num, C) \
+    EXPECT_EQ(static_cast<int>(veltra::Message::E), num); \
+    EXPECT_TRUE(typeid(*msg) == typeid(veltra::M_##C)) << "type " << num << " is " << typeid(*msg).name(); \
+    EXPECT_STREQ(msg->getMessageName(), "M_" #C); \
+    F MEMBER_CASE_END
+MEMBER_PASS(checkMembers)
 #undef ROW
-#undef H
-#undef U8
-#undef U16
-#undef U32
-#undef BOOL
-#undef DBL
-#undef STR
-#undef HL
-#undef VL
-#undef OSTR
-#undef OER
-#undef ER
-#undef EXT
+#undef MEMBER_CASE_BEGIN
+#undef MEMBER_CASE_END
+#undef MEMBER_PASS
+#include "end_kinds.hh"
 
 void checkDisplay(veltra::Message* m, const Row& r);
 

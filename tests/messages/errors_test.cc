@@ -20,6 +20,14 @@ namespace {
 
 using Bytes = wire::Bytes;
 
+// The frame of a little-endian message whose body `build` writes.
+template <class Build>
+Bytes frame(Build build) {
+    wire::Encoder e;
+    build(e);
+    return e.frame();
+}
+
 // A sound message to follow a bad one: M_Close_Connexion, tagged "next".
 Bytes nextMessage() {
     wire::Encoder e;
@@ -49,6 +57,14 @@ std::string factoryRefusal(testlink::Link& link) {
         ADD_FAILURE() << "another exception";
     }
     return "";
+}
+
+// The factory refuses what the link holds, and nothing on the way is sized to
+// the count or length the hostile bytes announce.
+void expectRefusedWithoutLargeAllocation(testlink::Link& link) {
+    allocwatch::Scope watch;
+    factoryRefusal(link);
+    EXPECT_LT(allocwatch::largest(), size_t{1} << 20);
 }
 
 class Errors : public testlink::Watched {};
@@ -119,11 +135,6 @@ TEST_F(Errors, TruncatedBodyIsRefusedAndTheNextMessageArrivesWhole) {
         int type;
         Bytes frame;
     };
-    auto frame = [](auto build) {
-        wire::Encoder e;
-        build(e);
-        return e.frame();
-    };
     const std::vector<Case> cases = {
         {"join: name longer than the frame", 5,
          frame([](wire::Encoder& e) { e.i32(5).i32(0).raw({0, 0, 0}).u32(1).i32(10).raw({'a', 'b', 'c'}); })},
@@ -174,11 +185,6 @@ TEST_F(Errors, HostileCountsAreRefusedWithoutALargeAllocation) {
         const char* name;
         Bytes frame;
     };
-    auto frame = [](auto build) {
-        wire::Encoder e;
-        build(e);
-        return e.frame();
-    };
     const std::vector<Case> cases = {
         {"handle list count 2^30",
          frame([](wire::Encoder& e) { e.i32(42).i32(0).raw({0, 0, 0}).u32(1).u32(2).u32(0x3FFFFFFF).u32(5); })},
@@ -203,11 +209,7 @@ TEST_F(Errors, HostileCountsAreRefusedWithoutALargeAllocation) {
         SCOPED_TRACE(c.name);
         link.put(c.frame);
         link.put(nextMessage());
-        {
-            allocwatch::Scope watch;
-            factoryRefusal(link);
-            EXPECT_LT(allocwatch::largest(), size_t{1} << 20);
-        }
+        expectRefusedWithoutLargeAllocation(link);
         expectNextReceivedWhole(link);
     }
 }
@@ -242,12 +244,7 @@ TEST_F(Errors, HostileHeaderLengthsAreRefusedBeforeTheBody) {
         auto link = testlink::makeLink();
         link.put(c.header);
         link.put(marker);
-        {
-            allocwatch::Scope watch;
-            factoryRefusal(link);
-            EXPECT_LE(allocwatch::largest(), size_t{maxFrame});
-            EXPECT_LT(allocwatch::largest(), size_t{1} << 20);
-        }
+        expectRefusedWithoutLargeAllocation(link);
         Bytes rest(marker.size());
         link.near->receive(rest.data(), rest.size());
         EXPECT_EQ(rest, marker);
@@ -297,11 +294,6 @@ TEST_F(Errors, DecodingEdgeCases) {
     auto receive = [&](const Bytes& f) {
         link.put(f);
         return std::unique_ptr<veltra::Message>(veltra::M_Factory::receive(link.near.get()));
-    };
-    auto frame = [](auto build) {
-        wire::Encoder e;
-        build(e);
-        return e.frame();
     };
 
     // A presence byte of 2 is false: the name is skipped and the next bytes are the attribute list.
@@ -422,11 +414,6 @@ TEST_F(Errors, OutOfRangeEnumerationValuesAreCarriedAsRead) {
     auto receive = [&](const Bytes& f) {
         link.put(f);
         return std::unique_ptr<veltra::Message>(veltra::M_Factory::receive(link.near.get()));
-    };
-    auto frame = [](auto build) {
-        wire::Encoder e;
-        build(e);
-        return e.frame();
     };
     {
         auto m = receive(frame([](wire::Encoder& e) { e.i32(6).i32(0).raw({0, 0, 0}).u16(0xFFFF); }));

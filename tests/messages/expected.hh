@@ -45,19 +45,7 @@ inline const std::vector<Row>& rows() {
 #define ROW(num, E, C, F) Row{num, #E, "M_" #C, {F}},
         EXPECTED_LOCAL_MESSAGES(ROW)
 #undef ROW
-#undef H
-#undef U8
-#undef U16
-#undef U32
-#undef BOOL
-#undef DBL
-#undef STR
-#undef HL
-#undef VL
-#undef OSTR
-#undef OER
-#undef ER
-#undef EXT
+#include "end_kinds.hh"
     };
     return table;
 }

@@ -121,14 +121,16 @@ public:                                                                         
     uint32_t get##Member##Size() const { return static_cast<uint32_t>(member.size()); } \
     const std::vector<Type>& get##Member() const { return member; }
 
-#define VELTRA_M_DECL_HANDLE_LIST(Type, member, Member, init)                          \
+// Element access of a handle or value list; In and Out are the element's
+// parameter and result types.
+#define VELTRA_M_LIST(Type, member, Member, In, Out)                                   \
     VELTRA_M_LIST_SIZE(Type, member, Member)                                           \
-    void set##Member(Type value, uint32_t index)                                       \
+    void set##Member(In value, uint32_t index)                                         \
     {                                                                                  \
         message_detail::checkIndex(#member, index, member.size());                     \
         member[index] = value;                                                         \
     }                                                                                  \
-    Type get##Member(uint32_t index) const                                             \
+    Out get##Member(uint32_t index) const                                              \
     {                                                                                  \
         message_detail::checkIndex(#member, index, member.size());                     \
         return member[index];                                                          \
@@ -137,21 +139,9 @@ public:                                                                         
 protected:                                                                             \
     std::vector<Type> member;
 
+#define VELTRA_M_DECL_HANDLE_LIST(Type, member, Member, init) VELTRA_M_LIST(Type, member, Member, Type, Type)
 #define VELTRA_M_DECL_VALUE_LIST(Type, member, Member, init)                           \
-    VELTRA_M_LIST_SIZE(Type, member, Member)                                           \
-    void set##Member(const Type& value, uint32_t index)                                \
-    {                                                                                  \
-        message_detail::checkIndex(#member, index, member.size());                     \
-        member[index] = value;                                                         \
-    }                                                                                  \
-    const Type& get##Member(uint32_t index) const                                      \
-    {                                                                                  \
-        message_detail::checkIndex(#member, index, member.size());                     \
-        return member[index];                                                          \
-    }                                                                                  \
-                                                                                       \
-protected:                                                                             \
-    std::vector<Type> member;
+    VELTRA_M_LIST(Type, member, Member, const Type&, const Type&)
 
 #define VELTRA_M_DECL_EXTENT_COUNT(Type, member, Member, init)                         \
     VELTRA_M_LIST_SIZE(Type, member, Member)                                           \
@@ -226,6 +216,7 @@ static_assert(Message::LAST == 148, "LAST follows the last message type");
 #undef VELTRA_M_DECL_OPT_STRING
 #undef VELTRA_M_DECL_OPT_RETRACTION
 #undef VELTRA_M_LIST_SIZE
+#undef VELTRA_M_LIST
 #undef VELTRA_M_DECL_HANDLE_LIST
 #undef VELTRA_M_DECL_VALUE_LIST
 #undef VELTRA_M_DECL_EXTENT_COUNT

@@ -22,6 +22,7 @@
 namespace veltra {
 
 class SocketUN;
+class M_Factory;
 
 // Version of the local protocol, carried by the message that opens a link.
 namespace VELTRA_Message {
@@ -83,6 +84,12 @@ public:
     void receive(SocketUN* socket, rurudu::MessageBuffer& buffer);
 
 protected:
+    friend class M_Factory;
+
+    // deserialize for bytes that came from the peer: the buffer's read error
+    // reaches the caller as NetworkError with the buffer's reason.
+    void deserializeFromPeer(rurudu::MessageBuffer& buffer);
+
     // Wire size of the members of the concrete class (0 for a plain message);
     // send sizes the buffer once from it.
     virtual uint64_t bodySize() const;

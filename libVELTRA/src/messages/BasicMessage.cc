@@ -174,124 +174,126 @@ std::ostream& BasicMessage::show(std::ostream& out) const
 // ---- extents and regions (no message calls these; the reads still check
 // every count against the bytes left, as for any bytes from outside)
 
-void BasicMessage::serializeExtent(rurudu::MessageBuffer& buffer) const
+namespace {
+int32_t readInt(rurudu::MessageBuffer& b, int32_t& v) { return b.read_int32(&v); }
+int32_t readInt(rurudu::MessageBuffer& b, int64_t& v) { return b.read_int64(&v); }
+void writeInt(rurudu::MessageBuffer& b, int32_t v) { b.write_int32(v); }
+void writeInt(rurudu::MessageBuffer& b, int64_t v) { b.write_int64(v); }
+
+// The number of extents E; when E is not 0, the number of ranges R of the first
+// extent, then R bound pairs per extent. Every count and bound has the width of Int.
+template <typename Int>
+void writeExtentList(rurudu::MessageBuffer& buffer, const std::vector<Extent>& extents, const char* verb,
+                     bool logRanges)
 {
-    const int32_t nbExtents = static_cast<int32_t>(extents.size());
-    buffer.write_int32(nbExtents);
+    const Int nbExtents = static_cast<Int>(extents.size());
+    writeInt(buffer, nbExtents);
     if (std::ostream* s = D.getStream(pdDebug))
-        *s << "Serialize " << nbExtents << " extent(s)" << std::endl;
-    if (nbExtents != 0) {
-        const int32_t nbRanges = static_cast<int32_t>(extents[0].size());
-        buffer.write_int32(nbRanges);
+        *s << verb << " " << nbExtents << " extent(s)" << std::endl;
+    if (nbExtents == 0)
+        return;
+    const Int nbRanges = static_cast<Int>(extents[0].size());
+    writeInt(buffer, nbRanges);
+    if (logRanges)
         if (std::ostream* s = D.getStream(pdDebug))
             *s << "Extent with " << nbRanges << " range(s)" << std::endl;
-        for (const Extent& e : extents)
-            for (int32_t h = 1; h <= nbRanges; ++h) {
-                buffer.write_int32(static_cast<int32_t>(e.getRangeLowerBound(h)));
-                buffer.write_int32(static_cast<int32_t>(e.getRangeUpperBound(h)));
-            }
+    for (const Extent& e : extents)
+        for (Int h = 1; h <= nbRanges; ++h) {
+            writeInt(buffer, static_cast<Int>(e.getRangeLowerBound(static_cast<DimensionHandle>(h))));
+            writeInt(buffer, static_cast<Int>(e.getRangeUpperBound(static_cast<DimensionHandle>(h))));
+        }
+}
+
+template <typename Int>
+void readExtentList(rurudu::MessageBuffer& buffer, std::vector<Extent>& extents, const char* verb,
+                    const char* what)
+{
+    Int nbExtents = 0;
+    int32_t at = readInt(buffer, nbExtents);
+    if (std::ostream* s = D.getStream(pdDebug))
+        *s << verb << " " << nbExtents << " extent(s)" << std::endl;
+    extents.clear();
+    if (nbExtents <= 0)
+        return;
+    Int nbRanges = 0;
+    at = readInt(buffer, nbRanges);
+    const uint64_t ranges = nbRanges > 0 ? static_cast<uint64_t>(nbRanges) : 0;
+    const uint64_t count = static_cast<uint64_t>(nbExtents);
+    constexpr unsigned width = sizeof(Int);
+    // The ranges first, so that the bytes per extent below cannot overflow.
+    checkCount(buffer, at, width, ranges, 2 * width, what);
+    checkCount(buffer, at, width, count, 2 * width * ranges, what);
+    extents.reserve(static_cast<size_t>(count));
+    for (uint64_t i = 0; i < count; ++i) {
+        Extent e(static_cast<size_t>(ranges));
+        for (uint64_t h = 1; h <= ranges; ++h) {
+            Int lower = 0, upper = 0;
+            readInt(buffer, lower);
+            readInt(buffer, upper);
+            e.setRangeLowerBound(static_cast<DimensionHandle>(h), static_cast<uint32_t>(lower));
+            e.setRangeUpperBound(static_cast<DimensionHandle>(h), static_cast<uint32_t>(upper));
+        }
+        extents.push_back(e);
     }
-    buffer.write_int32(static_cast<int32_t>(regions.size()));
+}
+
+// The number of regions, then one handle per region, each of the width of Int.
+template <typename Int>
+void writeRegionList(rurudu::MessageBuffer& buffer, const std::vector<unsigned int>& regions)
+{
+    writeInt(buffer, static_cast<Int>(regions.size()));
     for (unsigned int r : regions)
-        buffer.write_int32(static_cast<int32_t>(r));
+        writeInt(buffer, static_cast<Int>(r));
+}
+
+template <typename Int>
+void readRegionList(rurudu::MessageBuffer& buffer, std::vector<unsigned int>& regions, const char* what)
+{
+    Int nbRegions = 0;
+    const int32_t at = readInt(buffer, nbRegions);
+    regions.clear();
+    if (nbRegions <= 0)
+        return;
+    checkCount(buffer, at, sizeof(Int), static_cast<uint64_t>(nbRegions), sizeof(Int), what);
+    regions.reserve(static_cast<size_t>(nbRegions));
+    for (Int i = 0; i < nbRegions; ++i) {
+        Int handle = 0;
+        readInt(buffer, handle);
+        regions.push_back(static_cast<unsigned int>(handle));
+    }
+}
+} // namespace
+
+void BasicMessage::serializeExtent(rurudu::MessageBuffer& buffer) const
+{
+    writeExtentList<int32_t>(buffer, extents, "Serialize", true);
+    writeRegionList<int32_t>(buffer, regions);
 }
 
 void BasicMessage::deserializeExtent(rurudu::MessageBuffer& buffer)
 {
-    int32_t nbExtents = 0;
-    int32_t at = buffer.read_int32(&nbExtents);
-    if (std::ostream* s = D.getStream(pdDebug))
-        *s << "Deserialize " << nbExtents << " extent(s)" << std::endl;
-    extents.clear();
-    if (nbExtents > 0) {
-        int32_t nbRanges = 0;
-        at = buffer.read_int32(&nbRanges);
-        const uint64_t ranges = nbRanges > 0 ? static_cast<uint64_t>(nbRanges) : 0;
-        // Each extent takes 8 bytes per range; an extent without ranges takes none,
-        // so its count is bounded like the extent count of the local messages.
-        checkCount(buffer, at, 4, static_cast<uint64_t>(nbExtents), 8 * ranges, "deserializeExtent");
-        extents.reserve(static_cast<size_t>(nbExtents));
-        for (int32_t i = 0; i < nbExtents; ++i) {
-            Extent e(static_cast<size_t>(ranges));
-            for (uint32_t h = 1; h <= ranges; ++h) {
-                e.setRangeLowerBound(h, static_cast<uint32_t>(buffer.read_int32()));
-                e.setRangeUpperBound(h, static_cast<uint32_t>(buffer.read_int32()));
-            }
-            extents.push_back(e);
-        }
-    }
-    int32_t nbRegions = 0;
-    at = buffer.read_int32(&nbRegions);
-    regions.clear();
-    if (nbRegions > 0) {
-        checkCount(buffer, at, 4, static_cast<uint64_t>(nbRegions), 4, "deserializeExtent");
-        regions.reserve(static_cast<size_t>(nbRegions));
-        for (int32_t i = 0; i < nbRegions; ++i)
-            regions.push_back(static_cast<unsigned int>(buffer.read_int32()));
-    }
+    readExtentList<int32_t>(buffer, extents, "Deserialize", "deserializeExtent");
+    readRegionList<int32_t>(buffer, regions, "deserializeExtent");
 }
 
 void BasicMessage::writeExtents(rurudu::MessageBuffer& buffer) const
 {
-    const int64_t nbExtents = static_cast<int64_t>(extents.size());
-    buffer.write_int64(nbExtents);
-    if (std::ostream* s = D.getStream(pdDebug))
-        *s << "Write " << nbExtents << " extent(s)" << std::endl;
-    if (nbExtents != 0) {
-        const int64_t nbRanges = static_cast<int64_t>(extents[0].size());
-        buffer.write_int64(nbRanges);
-        for (const Extent& e : extents)
-            for (int64_t h = 1; h <= nbRanges; ++h) {
-                buffer.write_int64(e.getRangeLowerBound(static_cast<DimensionHandle>(h)));
-                buffer.write_int64(e.getRangeUpperBound(static_cast<DimensionHandle>(h)));
-            }
-    }
+    writeExtentList<int64_t>(buffer, extents, "Write", false);
 }
 
 void BasicMessage::readExtents(rurudu::MessageBuffer& buffer)
 {
-    int64_t nbExtents = 0;
-    int32_t at = buffer.read_int64(&nbExtents);
-    if (std::ostream* s = D.getStream(pdDebug))
-        *s << "Read " << nbExtents << " extent(s)" << std::endl;
-    extents.clear();
-    if (nbExtents > 0) {
-        int64_t nbRanges = 0;
-        at = buffer.read_int64(&nbRanges);
-        const uint64_t ranges = nbRanges > 0 ? static_cast<uint64_t>(nbRanges) : 0;
-        const uint64_t count = static_cast<uint64_t>(nbExtents);
-        checkCount(buffer, at, 8, ranges, 16, "readExtents");
-        checkCount(buffer, at, 8, count, 16 * ranges, "readExtents");
-        extents.reserve(static_cast<size_t>(count));
-        for (uint64_t i = 0; i < count; ++i) {
-            Extent e(static_cast<size_t>(ranges));
-            for (uint64_t h = 1; h <= ranges; ++h) {
-                e.setRangeLowerBound(static_cast<DimensionHandle>(h), static_cast<uint32_t>(buffer.read_int64()));
-                e.setRangeUpperBound(static_cast<DimensionHandle>(h), static_cast<uint32_t>(buffer.read_int64()));
-            }
-            extents.push_back(e);
-        }
-    }
+    readExtentList<int64_t>(buffer, extents, "Read", "readExtents");
 }
 
 void BasicMessage::writeRegions(rurudu::MessageBuffer& buffer) const
 {
-    buffer.write_int64(static_cast<int64_t>(regions.size()));
-    for (unsigned int r : regions)
-        buffer.write_int64(r);
+    writeRegionList<int64_t>(buffer, regions);
 }
 
 void BasicMessage::readRegions(rurudu::MessageBuffer& buffer)
 {
-    int64_t nbRegions = 0;
-    const int32_t at = buffer.read_int64(&nbRegions);
-    regions.clear();
-    if (nbRegions > 0) {
-        checkCount(buffer, at, 8, static_cast<uint64_t>(nbRegions), 8, "readRegions");
-        regions.reserve(static_cast<size_t>(nbRegions));
-        for (int64_t i = 0; i < nbRegions; ++i)
-            regions.push_back(static_cast<unsigned int>(buffer.read_int64()));
-    }
+    readRegionList<int64_t>(buffer, regions, "readRegions");
 }
 
 } // namespace veltra

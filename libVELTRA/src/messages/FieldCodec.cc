@@ -65,13 +65,23 @@ void writeValueList(rurudu::MessageBuffer& b, const std::vector<std::vector<char
     }
 }
 
-void readHandleList(rurudu::MessageBuffer& b, std::vector<uint32_t>& v, const char*)
+namespace {
+// Reads a list's u32 count and refuses it when the bytes left cannot hold that
+// many items of 4 bytes (a handle, or the length in front of a value).
+uint32_t readListCount(rurudu::MessageBuffer& b, uint64_t& offset)
 {
-    uint64_t offset = 0;
     const uint32_t n = readCount(b, offset);
     const uint64_t bytes = 4 * static_cast<uint64_t>(n);
     if (bytes > b.size() - offset)
         refuseRead(b, "read_uint32s", bytes, offset);
+    return n;
+}
+} // namespace
+
+void readHandleList(rurudu::MessageBuffer& b, std::vector<uint32_t>& v, const char*)
+{
+    uint64_t offset = 0;
+    const uint32_t n = readListCount(b, offset);
     v.resize(n);
     if (n != 0)
         b.read_uint32s(v.data(), n);
@@ -80,11 +90,7 @@ void readHandleList(rurudu::MessageBuffer& b, std::vector<uint32_t>& v, const ch
 void readValueList(rurudu::MessageBuffer& b, std::vector<std::vector<char>>& v, const char*)
 {
     uint64_t offset = 0;
-    const uint32_t n = readCount(b, offset);
-    // Every value takes at least its 4-byte length.
-    const uint64_t lengths = 4 * static_cast<uint64_t>(n);
-    if (lengths > b.size() - offset)
-        refuseRead(b, "read_uint32s", lengths, offset);
+    const uint32_t n = readListCount(b, offset);
     v.resize(n);
     if (n == 0)
         return;

@@ -3,9 +3,8 @@
 #include <veltra/Exception.hh>
 #include <veltra/basic_stringize.hh>
 
-#include <rurudu/Exception.hh>
+#include "LinkFailures.hh"
 
-#include <exception>
 #include <memory>
 
 namespace veltra {
@@ -37,7 +36,7 @@ Message* M_Factory::receive(MStreamType socket)
     Message header;
     header.receive(socket, buffer);
 
-    try {
+    return link::passLinkFailuresOnly([&] {
         std::unique_ptr<Message> message(create(header.getMessageType()));
         if (!message)
             throw NetworkError(basic_stringize<char>() << "Received message type <"
@@ -45,17 +44,9 @@ Message* M_Factory::receive(MStreamType socket)
                                                        << "> is not a valid type");
         // Read it again from the start, header and members, as its own class.
         buffer.assumeSizeFromReservedBytes();
-        try {
-            message->deserialize(buffer);
-        } catch (const rurudu::MessageBuffer::MessageBufferError& e) {
-            throw NetworkError(e._reason);
-        }
+        message->deserializeFromPeer(buffer);
         return message.release();
-    } catch (const NetworkError&) {
-        throw;
-    } catch (...) {
-        std::terminate();
-    }
+    });
 }
 
 } // namespace veltra

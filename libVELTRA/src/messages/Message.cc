@@ -7,7 +7,8 @@
 
 #include <rurudu/Exception.hh>
 
-#include <exception>
+#include "LinkFailures.hh"
+
 #include <ostream>
 
 namespace veltra {
@@ -107,7 +108,7 @@ std::ostream& Message::show(std::ostream& out) const
 
 void Message::send(SocketUN* socket, rurudu::MessageBuffer& buffer)
 {
-    try {
+    link::passLinkFailuresOnly([&] {
         G.Out(pdGendoc, "enter Message::send");
         buffer.reset();
         // Size the buffer once, so a large message costs one allocation at most.
@@ -123,20 +124,12 @@ void Message::send(SocketUN* socket, rurudu::MessageBuffer& buffer)
         D.Out(pdDebug, "Sending <%s> whose buffer has <%u> bytes", messageName, buffer.size());
         socket->send(static_cast<const unsigned char*>(buffer(0)), buffer.size());
         G.Out(pdGendoc, "exit  Message::send");
-    } catch (const NetworkError&) {
-        throw;
-    } catch (const NetworkSignal&) {
-        throw;
-    } catch (...) {
-        // Only the link's own failures reach the caller; anything else here is a
-        // programming error (a message without a valid type).
-        std::terminate();
-    }
+    });
 }
 
 void Message::receive(SocketUN* socket, rurudu::MessageBuffer& buffer)
 {
-    try {
+    link::passLinkFailuresOnly([&] {
         G.Out(pdGendoc, "enter Message::receive");
         buffer.reset();
         D.Out(pdDebug, "(recv) Reading %d 'reserved' bytes", int{rurudu::MessageBuffer::reservedBytes});
@@ -157,18 +150,17 @@ void Message::receive(SocketUN* socket, rurudu::MessageBuffer& buffer)
 
         // The whole message has been read, so a body that fails to decode
         // leaves the link in frame for the next one.
-        try {
-            deserialize(buffer);
-        } catch (const rurudu::MessageBuffer::MessageBufferError& e) {
-            throw NetworkError(e._reason);
-        }
+        deserializeFromPeer(buffer);
         G.Out(pdGendoc, "exit  Message::receive");
-    } catch (const NetworkError&) {
-        throw;
-    } catch (const NetworkSignal&) {
-        throw;
-    } catch (...) {
-        std::terminate();
+    });
+}
+
+void Message::deserializeFromPeer(rurudu::MessageBuffer& buffer)
+{
+    try {
+        deserialize(buffer);
+    } catch (const rurudu::MessageBuffer::MessageBufferError& e) {
+        throw NetworkError(e._reason);
     }
 }
 
