@@ -9,6 +9,14 @@
 #include <iostream>
 #include <string>
 
+#include "bufcheck_values.h"
+
+// Writes one value; reads one back and checks it (the assertion text is
+// "vu8==u8" and so on).
+#define WRITE(name, T, x, value) MsgBuf.write_##name(x);
+#define READ_CHECK(name, T, x, value) MsgBuf.read_##name(&v##x); assert(v##x==x);
+#define GET_CHECK(name, T, x, value) v##x = MsgBuf.read_##name(); assert(v##x==x);
+
 // Assertion messages name this unit by its historical name.
 #line 14 "rurUDU/MessageBufferTests"
 
@@ -18,26 +26,7 @@ static void messageBufferTests(rurudu::MessageBuffer& MsgBuf)
     char* vstr = NULL;
     std::string stdstr = "a std:string";
     std::string vstdstr;
-    uint8_t u8 = 232;
-    uint8_t vu8 = 0;
-    int8_t i8 = -125;
-    int8_t vi8 = 0;
-    uint16_t u16 = 65450;
-    uint16_t vu16 = 0;
-    int16_t i16 = -576;
-    int16_t vi16 = 0;
-    uint32_t u32 = 0xFFAAEEBB;
-    uint32_t vu32 = 0;
-    int32_t i32 = -9999;
-    int32_t vi32 = 0;
-    uint64_t u64 = 0x00000000FFEEDDCCULL;
-    uint64_t vu64 = 0;
-    int64_t i64 = -1000000000;
-    int64_t vi64 = 0;
-    float f32 = 3.1415927f;
-    float vf32 = 0;
-    double d64 = 2.7182818;
-    double vd64 = 0;
+    BUFCHECK_VALUES(BUFCHECK_DECLARE)
     bool trueBool = true;
     bool vtrueBool = false;
     bool falseBool = false;
@@ -53,16 +42,7 @@ static void messageBufferTests(rurudu::MessageBuffer& MsgBuf)
     std::cout << "    bytes string = " << str << std::endl;
     MsgBuf.write_uint32(static_cast<uint32_t>(strlen(str)));
     MsgBuf.write_chars(str, static_cast<uint32_t>(strlen(str)));
-    MsgBuf.write_uint8(u8);
-    MsgBuf.write_uint16(u16);
-    MsgBuf.write_uint32(u32);
-    MsgBuf.write_uint64(u64);
-    MsgBuf.write_int8(i8);
-    MsgBuf.write_int16(i16);
-    MsgBuf.write_int32(i32);
-    MsgBuf.write_int64(i64);
-    MsgBuf.write_float(f32);
-    MsgBuf.write_double(d64);
+    BUFCHECK_VALUES(WRITE)
     MsgBuf.write_bool(trueBool);
     MsgBuf.write_bool(falseBool);
     std::cout << "    std::string = " << stdstr << std::endl;
@@ -76,26 +56,7 @@ static void messageBufferTests(rurudu::MessageBuffer& MsgBuf)
     MsgBuf.read_chars(vstr, vu32);
     std::cout << "    bytes string = " << vstr << std::endl;
     assert(0==strcmp(str,vstr));
-    MsgBuf.read_uint8(&vu8);
-    assert(vu8==u8);
-    MsgBuf.read_uint16(&vu16);
-    assert(vu16==u16);
-    MsgBuf.read_uint32(&vu32);
-    assert(vu32==u32);
-    MsgBuf.read_uint64(&vu64);
-    assert(vu64==u64);
-    MsgBuf.read_int8(&vi8);
-    assert(vi8==i8);
-    MsgBuf.read_int16(&vi16);
-    assert(vi16==i16);
-    MsgBuf.read_int32(&vi32);
-    assert(vi32==i32);
-    MsgBuf.read_int64(&vi64);
-    assert(vi64==i64);
-    MsgBuf.read_float(&vf32);
-    assert(vf32==f32);
-    MsgBuf.read_double(&vd64);
-    assert(vd64==d64);
+    BUFCHECK_VALUES(READ_CHECK)
     vtrueBool = MsgBuf.read_bool();
     assert(trueBool==vtrueBool);
     vfalseBool = MsgBuf.read_bool();
@@ -108,57 +69,20 @@ static void messageBufferTests(rurudu::MessageBuffer& MsgBuf)
     std::cout << "    Now reset buffer." << std::endl;
     MsgBuf.reset();
     std::cout << "    Re-write on buffer..." << std::endl;
-    MsgBuf.write_uint8(u8);
-    MsgBuf.write_uint16(u16);
-    MsgBuf.write_uint32(u32);
-    MsgBuf.write_uint64(u64);
-    MsgBuf.write_int8(i8);
-    MsgBuf.write_int16(i16);
-    MsgBuf.write_int32(i32);
-    MsgBuf.write_int64(i64);
-    MsgBuf.write_float(f32);
-    MsgBuf.write_double(d64);
+    BUFCHECK_VALUES(WRITE)
     std::cout << "   Read using alternative method..." << std::endl;
-    vu8 = MsgBuf.read_uint8();
-    assert(vu8==u8);
-    vu16 = MsgBuf.read_uint16();
-    assert(vu16==u16);
-    vu32 = MsgBuf.read_uint32();
-    assert(vu32==u32);
-    vu64 = MsgBuf.read_uint64();
-    assert(vu64==u64);
-    vi8 = MsgBuf.read_int8();
-    assert(vi8==i8);
-    vi16 = MsgBuf.read_int16();
-    assert(vi16==i16);
-    vi32 = MsgBuf.read_int32();
-    assert(vi32==i32);
-    vi64 = MsgBuf.read_int64();
-    assert(vi64==i64);
-    vf32 = MsgBuf.read_float();
-    assert(vf32==f32);
-    vd64 = MsgBuf.read_double();
-    assert(vd64==d64);
+    BUFCHECK_VALUES(GET_CHECK)
     std::cout << "    All encoded/decoded values are equal." << std::endl;
 
     std::cout << "    Now reset buffer." << std::endl;
     MsgBuf.reset();
     std::cout << "    Re-write on buffer..." << std::endl;
-#define WRITTEN(writer, value)                                   \
-    MsgBuf.writer(value);                                        \
+#define WRITTEN(name, T, x, value)                               \
+    MsgBuf.write_##name(x);                                      \
     std::cout << "        Written <";                            \
-    rurudu::MessageBuffer::show(&value, sizeof(value));          \
+    rurudu::MessageBuffer::show(&x, sizeof(x));                  \
     std::cout << ">" << std::endl;
-    WRITTEN(write_uint8, u8)
-    WRITTEN(write_uint16, u16)
-    WRITTEN(write_uint32, u32)
-    WRITTEN(write_uint64, u64)
-    WRITTEN(write_int8, i8)
-    WRITTEN(write_int16, i16)
-    WRITTEN(write_int32, i32)
-    WRITTEN(write_int64, i64)
-    WRITTEN(write_float, f32)
-    WRITTEN(write_double, d64)
+    BUFCHECK_VALUES(WRITTEN)
 #undef WRITTEN
     std::cout << "    ...and assume it is ";
     if (rurudu::MessageBuffer::HostIsBigEndian()) {
@@ -171,21 +95,15 @@ static void messageBufferTests(rurudu::MessageBuffer& MsgBuf)
         MsgBuf.assumeBufferIsBigEndian();
         std::cout << " whereas the host was little" << std::endl;
     }
-#define READ(reader, label, value)                               \
-    MsgBuf.reader(&value);                                       \
-    std::cout << label;                                          \
-    rurudu::MessageBuffer::show(&value, sizeof(value));          \
+    // The first read line has two blanks before "<", the others one.
+    const char* readLabel = "        Read  <";
+#define READ(name, T, x, value)                                  \
+    MsgBuf.read_##name(&v##x);                                   \
+    std::cout << readLabel;                                      \
+    readLabel = "        Read <";                                \
+    rurudu::MessageBuffer::show(&v##x, sizeof(v##x));            \
     std::cout << ">" << std::endl;
-    READ(read_uint8, "        Read  <", vu8)
-    READ(read_uint16, "        Read <", vu16)
-    READ(read_uint32, "        Read <", vu32)
-    READ(read_uint64, "        Read <", vu64)
-    READ(read_int8, "        Read <", vi8)
-    READ(read_int16, "        Read <", vi16)
-    READ(read_int32, "        Read <", vi32)
-    READ(read_int64, "        Read <", vi64)
-    READ(read_float, "        Read <", vf32)
-    READ(read_double, "        Read <", vd64)
+    BUFCHECK_VALUES(READ)
 #undef READ
     delete[] vstr;
 

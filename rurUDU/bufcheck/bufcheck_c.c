@@ -9,7 +9,15 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "bufcheck_values.h"
+
 #define MYVSTR_SIZE 2048
+
+/* Writes one value; reads one back and checks it (the assertion text is
+ * "vu8==u8" and so on). */
+#define WRITE(name, T, x, value) MB_write_##name(MsgBuf, x);
+#define READ_CHECK(name, T, x, value) MB_read_##name(MsgBuf, &v##x); assert(v##x==x);
+#define GET_CHECK(name, T, x, value) v##x = MB_get_##name(MsgBuf); assert(v##x==x);
 
 /* Assertion messages name this unit by its historical name. */
 #line 16 "rurUDU/MsgBufferTests"
@@ -21,26 +29,8 @@ static void messageBufferTests(MsgBuffer_t* MsgBuf)
     const char* stdstr = "a NULL terminated char* string";
     char vstdstr[MYVSTR_SIZE];
     char* bigstr = NULL;
-    uint8_t u8 = 232;
-    uint8_t vu8 = 0;
-    int8_t i8 = -125;
-    int8_t vi8 = 0;
-    uint16_t u16 = 65450;
-    uint16_t vu16 = 0;
-    int16_t i16 = -576;
-    int16_t vi16 = 0;
-    uint32_t u32 = 0xFFAAEEBBu;
-    uint32_t vu32 = 0;
-    int32_t i32 = -9999;
-    int32_t vi32 = 0;
-    uint64_t u64 = 0x00000000FFEEDDCCull;
-    uint64_t vu64 = 0;
-    int64_t i64 = -1000000000;
-    int64_t vi64 = 0;
-    float f32 = 3.1415927f;
-    float vf32 = 0;
-    double d64 = 2.7182818;
-    double vd64 = 0;
+    const char* readLabel = NULL;
+    BUFCHECK_VALUES(BUFCHECK_DECLARE)
     bool_t trueBool = 1;
     bool_t vtrueBool = 0;
     bool_t falseBool = 0;
@@ -57,16 +47,7 @@ static void messageBufferTests(MsgBuffer_t* MsgBuf)
     printf("    bytes string = %s\n", str);
     MB_write_uint32(MsgBuf, (uint32_t)strlen(str));
     MB_write_chars(MsgBuf, str, (uint32_t)strlen(str));
-    MB_write_uint8(MsgBuf, u8);
-    MB_write_uint16(MsgBuf, u16);
-    MB_write_uint32(MsgBuf, u32);
-    MB_write_uint64(MsgBuf, u64);
-    MB_write_int8(MsgBuf, i8);
-    MB_write_int16(MsgBuf, i16);
-    MB_write_int32(MsgBuf, i32);
-    MB_write_int64(MsgBuf, i64);
-    MB_write_float(MsgBuf, f32);
-    MB_write_double(MsgBuf, d64);
+    BUFCHECK_VALUES(WRITE)
     MB_write_bool(MsgBuf, trueBool);
     MB_write_bool(MsgBuf, falseBool);
     printf("    std::string = %s\n", stdstr);
@@ -81,26 +62,7 @@ static void messageBufferTests(MsgBuffer_t* MsgBuf)
     MB_read_chars(MsgBuf, vstr, vu32);
     printf("    bytes string = %s\n", vstr);
     assert(0==strcmp(str,vstr));
-    MB_read_uint8(MsgBuf, &vu8);
-    assert(vu8==u8);
-    MB_read_uint16(MsgBuf, &vu16);
-    assert(vu16==u16);
-    MB_read_uint32(MsgBuf, &vu32);
-    assert(vu32==u32);
-    MB_read_uint64(MsgBuf, &vu64);
-    assert(vu64==u64);
-    MB_read_int8(MsgBuf, &vi8);
-    assert(vi8==i8);
-    MB_read_int16(MsgBuf, &vi16);
-    assert(vi16==i16);
-    MB_read_int32(MsgBuf, &vi32);
-    assert(vi32==i32);
-    MB_read_int64(MsgBuf, &vi64);
-    assert(vi64==i64);
-    MB_read_float(MsgBuf, &vf32);
-    assert(vf32==f32);
-    MB_read_double(MsgBuf, &vd64);
-    assert(vd64==d64);
+    BUFCHECK_VALUES(READ_CHECK)
     MB_read_bool(MsgBuf, &vtrueBool);
     assert(trueBool==vtrueBool);
     MB_read_bool(MsgBuf, &vfalseBool);
@@ -113,57 +75,20 @@ static void messageBufferTests(MsgBuffer_t* MsgBuf)
     printf("    Now reset buffer.\n");
     MB_reset(MsgBuf);
     printf("    Re-write on buffer...\n");
-    MB_write_uint8(MsgBuf, u8);
-    MB_write_uint16(MsgBuf, u16);
-    MB_write_uint32(MsgBuf, u32);
-    MB_write_uint64(MsgBuf, u64);
-    MB_write_int8(MsgBuf, i8);
-    MB_write_int16(MsgBuf, i16);
-    MB_write_int32(MsgBuf, i32);
-    MB_write_int64(MsgBuf, i64);
-    MB_write_float(MsgBuf, f32);
-    MB_write_double(MsgBuf, d64);
+    BUFCHECK_VALUES(WRITE)
     printf("   Read using alternative method...\n");
-    vu8 = MB_get_uint8(MsgBuf);
-    assert(vu8==u8);
-    vu16 = MB_get_uint16(MsgBuf);
-    assert(vu16==u16);
-    vu32 = MB_get_uint32(MsgBuf);
-    assert(vu32==u32);
-    vu64 = MB_get_uint64(MsgBuf);
-    assert(vu64==u64);
-    vi8 = MB_get_int8(MsgBuf);
-    assert(vi8==i8);
-    vi16 = MB_get_int16(MsgBuf);
-    assert(vi16==i16);
-    vi32 = MB_get_int32(MsgBuf);
-    assert(vi32==i32);
-    vi64 = MB_get_int64(MsgBuf);
-    assert(vi64==i64);
-    vf32 = MB_get_float(MsgBuf);
-    assert(vf32==f32);
-    vd64 = MB_get_double(MsgBuf);
-    assert(vd64==d64);
+    BUFCHECK_VALUES(GET_CHECK)
     printf("    All encoded/decoded values are equal.\n");
 
     printf("    Now reset buffer.\n");
     MB_reset(MsgBuf);
     printf("    Re-write on buffer...\n");
-#define WRITTEN(writer, value)                       \
-    writer(MsgBuf, value);                           \
+#define WRITTEN(name, T, x, value)                   \
+    MB_write_##name(MsgBuf, x);                      \
     printf("        Written <");                     \
-    MB_show(&value, sizeof(value));                  \
+    MB_show(&x, sizeof(x));                          \
     printf(">\n");
-    WRITTEN(MB_write_uint8, u8)
-    WRITTEN(MB_write_uint16, u16)
-    WRITTEN(MB_write_uint32, u32)
-    WRITTEN(MB_write_uint64, u64)
-    WRITTEN(MB_write_int8, i8)
-    WRITTEN(MB_write_int16, i16)
-    WRITTEN(MB_write_int32, i32)
-    WRITTEN(MB_write_int64, i64)
-    WRITTEN(MB_write_float, f32)
-    WRITTEN(MB_write_double, d64)
+    BUFCHECK_VALUES(WRITTEN)
 #undef WRITTEN
     printf("    ...and assume it is ");
     if (MB_HostIsBigEndian()) {
@@ -176,21 +101,15 @@ static void messageBufferTests(MsgBuffer_t* MsgBuf)
         MB_assumeBufferIsBigEndian(MsgBuf);
         printf(" whereas the host was little\n");
     }
-#define READ(reader, label, value)                   \
-    reader(MsgBuf, &value);                          \
-    printf(label);                                   \
-    MB_show(&value, sizeof(value));                  \
+    /* The first read line has two blanks before "<", the others one. */
+    readLabel = "        Read  <";
+#define READ(name, T, x, value)                      \
+    MB_read_##name(MsgBuf, &v##x);                   \
+    printf("%s", readLabel);                         \
+    readLabel = "        Read <";                    \
+    MB_show(&v##x, sizeof(v##x));                    \
     printf(">\n");
-    READ(MB_read_uint8, "        Read  <", vu8)
-    READ(MB_read_uint16, "        Read <", vu16)
-    READ(MB_read_uint32, "        Read <", vu32)
-    READ(MB_read_uint64, "        Read <", vu64)
-    READ(MB_read_int8, "        Read <", vi8)
-    READ(MB_read_int16, "        Read <", vi16)
-    READ(MB_read_int32, "        Read <", vi32)
-    READ(MB_read_int64, "        Read <", vi64)
-    READ(MB_read_float, "        Read <", vf32)
-    READ(MB_read_double, "        Read <", vd64)
+    BUFCHECK_VALUES(READ)
 #undef READ
     free(vstr);
 

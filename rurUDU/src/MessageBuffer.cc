@@ -8,6 +8,8 @@
 
 namespace rurudu {
 
+static_assert(MessageBuffer::HostIsBigEndian() == byteorder::hostIsBigEndian(), "one view of the host's byte order");
+
 const uint8_t MessageBuffer::reservedBytes;
 const uint32_t MessageBuffer::maxFrameSize;
 
@@ -77,38 +79,10 @@ void MessageBuffer::growFor(uint64_t k)
     }
 }
 
-uint32_t MessageBuffer::size() const
-{
-    return writeOffset;
-}
-
-uint32_t MessageBuffer::maxSize() const
-{
-    return bufferMaxSize;
-}
-
 uint32_t MessageBuffer::resize(uint32_t n)
 {
     reallocate(n);
     return bufferMaxSize;
-}
-
-void MessageBuffer::reset()
-{
-    bufferHasMyEndianness = true;
-    writeOffset = reservedBytes;
-    readOffset = reservedBytes;
-    updateReservedBytes();
-}
-
-void MessageBuffer::assumeSize(uint32_t n)
-{
-    writeOffset = n > bufferMaxSize ? bufferMaxSize : n;
-}
-
-void* MessageBuffer::operator()(uint32_t offset)
-{
-    return buffer + offset;
 }
 
 void MessageBuffer::show(const void* data, uint32_t n)
@@ -119,43 +93,6 @@ void MessageBuffer::show(const void* data, uint32_t n)
             std::printf(" ");
         std::printf("%02X", bytes[i]);
     }
-}
-
-bool MessageBuffer::HostIsBigEndian()
-{
-    return byteorder::hostIsBigEndian();
-}
-
-bool MessageBuffer::HostIsLittleEndian()
-{
-    return !byteorder::hostIsBigEndian();
-}
-
-void MessageBuffer::updateReservedBytes()
-{
-    bool bigEndianContent = HostIsBigEndian() == bufferHasMyEndianness;
-    buffer[0] = bigEndianContent ? 1 : 0;
-    setSizeInReservedBytes(size());
-}
-
-void MessageBuffer::setSizeInReservedBytes(uint32_t n)
-{
-    uint32_t saved = writeOffset;
-    writeOffset = 1;
-    write_uint32(n);
-    writeOffset = saved;
-}
-
-void MessageBuffer::assumeBufferIsBigEndian()
-{
-    bufferHasMyEndianness = HostIsBigEndian();
-    buffer[0] = 1;
-}
-
-void MessageBuffer::assumeBufferIsLittleEndian()
-{
-    bufferHasMyEndianness = HostIsLittleEndian();
-    buffer[0] = 0;
 }
 
 void MessageBuffer::assumeSizeFromReservedBytes()
@@ -182,7 +119,8 @@ void MessageBuffer::assumeSizeFromReservedBytes()
                                  << "> outside the allowed range <" << static_cast<uint32_t>(reservedBytes)
                                  << "> to <" << maxFrameSize << ">.");
     }
-    reallocate(length);
+    if (length > bufferMaxSize) // the usual case needs no call: the message fits
+        reallocate(length);
     assumeSize(length);
 }
 
@@ -190,13 +128,7 @@ int32_t MessageBuffer::writeElements(const void* data, uint32_t n, unsigned widt
 {
     uint64_t k = static_cast<uint64_t>(n) * width;
     growFor(k);
-    uint8_t* out = buffer + writeOffset;
-    if (k == 0)
-        ; // an empty array may come as a null pointer
-    else if (bufferHasMyEndianness || width == 1)
-        std::memcpy(out, data, k);
-    else
-        byteorder::copySwapped(out, data, n, width);
+    byteorder::copyElements(buffer + writeOffset, data, n, width, bufferHasMyEndianness);
     writeOffset += static_cast<uint32_t>(k);
     return static_cast<int32_t>(writeOffset - k);
 }
@@ -212,55 +144,9 @@ int32_t MessageBuffer::readElements(void* data, uint32_t n, unsigned width, cons
                                  << "> inside a buffer of readable size <" << readable
                                  << "> (writeOffset=" << writeOffset << ",readOffset=" << readOffset << ").");
     }
-    const uint8_t* in = buffer + readOffset;
-    if (k == 0)
-        ; // an empty array may come as a null pointer
-    else if (bufferHasMyEndianness || width == 1)
-        std::memcpy(data, in, k);
-    else
-        byteorder::copySwapped(data, in, n, width);
+    byteorder::copyElements(data, buffer + readOffset, n, width, bufferHasMyEndianness);
     readOffset += static_cast<uint32_t>(k);
     return static_cast<int32_t>(readOffset - k);
-}
-
-int32_t MessageBuffer::write_uint8s(const uint8_t* data, uint32_t n)
-{
-    return writeElements(data, n, 1);
-}
-
-int32_t MessageBuffer::read_uint8s(uint8_t* data, uint32_t n)
-{
-    return readElements(data, n, 1, "read_uint8s");
-}
-
-int32_t MessageBuffer::write_uint16s(const uint16_t* data, uint32_t n)
-{
-    return writeElements(data, n, 2);
-}
-
-int32_t MessageBuffer::read_uint16s(uint16_t* data, uint32_t n)
-{
-    return readElements(data, n, 2, "read_uint16s");
-}
-
-int32_t MessageBuffer::write_uint32s(const uint32_t* data, uint32_t n)
-{
-    return writeElements(data, n, 4);
-}
-
-int32_t MessageBuffer::read_uint32s(uint32_t* data, uint32_t n)
-{
-    return readElements(data, n, 4, "read_uint32s");
-}
-
-int32_t MessageBuffer::write_uint64s(const uint64_t* data, uint32_t n)
-{
-    return writeElements(data, n, 8);
-}
-
-int32_t MessageBuffer::read_uint64s(uint64_t* data, uint32_t n)
-{
-    return readElements(data, n, 8, "read_uint64s");
 }
 
 int32_t MessageBuffer::write_bool(bool b)

@@ -1,5 +1,6 @@
 // The MB_ functions: the serialisation buffer for callers without classes.
 #include <rurudu/MsgBuffer.h>
+#include <rurudu/MessageBuffer.hh>
 
 #include "ByteOrder.hh"
 
@@ -13,6 +14,7 @@ namespace {
 const uint32_t defaultCapacity = 255;
 const uint32_t growthHeadroom = 255;
 const uint32_t reservedBytes = 5;
+static_assert(MB_MAX_FRAME_SIZE == rurudu::MessageBuffer::maxFrameSize, "both interfaces refuse the same frames");
 
 [[noreturn]] void MB_error(const char* name, int size, int accessible, uint32_t writeOffset, uint32_t readOffset)
 {
@@ -79,13 +81,7 @@ int32_t MB_writeElements(MsgBuffer_t* mb, const void* data, uint32_t n, unsigned
 {
     uint64_t k = static_cast<uint64_t>(n) * width;
     MB_growFor(mb, k);
-    uint8_t* out = mb->buffer + mb->writeOffset;
-    if (k == 0)
-        ; // an empty array may come as a null pointer
-    else if (mb->bufferHasMyEndianness || width == 1)
-        std::memcpy(out, data, k);
-    else
-        rurudu::byteorder::copySwapped(out, data, n, width);
+    rurudu::byteorder::copyElements(mb->buffer + mb->writeOffset, data, n, width, mb->bufferHasMyEndianness != 0);
     mb->writeOffset += static_cast<uint32_t>(k);
     return static_cast<int32_t>(mb->writeOffset - k);
 }
@@ -96,13 +92,7 @@ int32_t MB_readElements(MsgBuffer_t* mb, void* data, uint32_t n, unsigned width,
     int64_t readable = static_cast<int64_t>(mb->writeOffset) - static_cast<int64_t>(mb->readOffset);
     if (readable < 0 || k > static_cast<uint64_t>(readable))
         MB_error(name, static_cast<int>(n), static_cast<int>(readable), mb->writeOffset, mb->readOffset);
-    const uint8_t* in = mb->buffer + mb->readOffset;
-    if (k == 0)
-        ; // an empty array may come as a null pointer
-    else if (mb->bufferHasMyEndianness || width == 1)
-        std::memcpy(data, in, k);
-    else
-        rurudu::byteorder::copySwapped(data, in, n, width);
+    rurudu::byteorder::copyElements(data, mb->buffer + mb->readOffset, n, width, mb->bufferHasMyEndianness != 0);
     mb->readOffset += static_cast<uint32_t>(k);
     return static_cast<int32_t>(mb->readOffset - k);
 }
@@ -225,9 +215,7 @@ bool_t MB_HostIsLittleEndian(void)
     return rurudu::byteorder::hostIsBigEndian() ? 0 : 1;
 }
 
-// The four pairs that move bytes.
-#define MB_OWN_ELEMENTS(X) X(uint8, uint8_t, 1) X(uint16, uint16_t, 2) X(uint32, uint32_t, 4) X(uint64, uint64_t, 8)
-
+// The element tables of the class: the same names, types and widths.
 #define MB_DEFINE_OWN(name, T, width)                                               \
     int32_t MB_write_##name##s(MsgBuffer_t* mb, const T* data, uint32_t n)          \
     {                                                                               \
@@ -237,20 +225,8 @@ bool_t MB_HostIsLittleEndian(void)
     {                                                                               \
         return MB_readElements(mb, data, n, width, "MB_read_" #name "s");           \
     }
-MB_OWN_ELEMENTS(MB_DEFINE_OWN)
-#undef MB_DEFINE_OWN
-#undef MB_OWN_ELEMENTS
 
 // The carried pairs hand their arrays on as raw bytes (copied with memcpy).
-#define MB_CARRIED_ELEMENTS(X)                                                      \
-    X(int8, int8_t, uint8, uint8_t)                                                 \
-    X(char, char, uint8, uint8_t)                                                   \
-    X(int16, int16_t, uint16, uint16_t)                                             \
-    X(int32, int32_t, uint32, uint32_t)                                             \
-    X(int64, int64_t, uint64, uint64_t)                                             \
-    X(float, float, uint32, uint32_t)                                               \
-    X(double, double, uint64, uint64_t)
-
 #define MB_DEFINE_CARRIED(name, T, cname, CT)                                       \
     int32_t MB_write_##name##s(MsgBuffer_t* mb, const T* data, uint32_t n)          \
     {                                                                               \
@@ -260,16 +236,8 @@ MB_OWN_ELEMENTS(MB_DEFINE_OWN)
     {                                                                               \
         return MB_read_##cname##s(mb, reinterpret_cast<CT*>(data), n);              \
     }
-MB_CARRIED_ELEMENTS(MB_DEFINE_CARRIED)
-#undef MB_DEFINE_CARRIED
-#undef MB_CARRIED_ELEMENTS
 
-#define MB_ALL_ELEMENTS(X)                                                          \
-    X(uint8, uint8_t) X(int8, int8_t) X(char, char) X(uint16, uint16_t) X(int16, int16_t) \
-    X(uint32, uint32_t) X(int32, int32_t) X(uint64, uint64_t) X(int64, int64_t)     \
-    X(float, float) X(double, double)
-
-#define MB_DEFINE_SINGLE(name, T)                                                   \
+#define MB_DEFINE_SINGLE(name, T, ...)                                              \
     int32_t MB_write_##name(MsgBuffer_t* mb, T v)                                   \
     {                                                                               \
         return MB_write_##name##s(mb, &v, 1);                                       \
@@ -284,9 +252,14 @@ MB_CARRIED_ELEMENTS(MB_DEFINE_CARRIED)
         MB_read_##name##s(mb, &v, 1);                                               \
         return v;                                                                   \
     }
-MB_ALL_ELEMENTS(MB_DEFINE_SINGLE)
+
+RURUDU_MB_OWN(MB_DEFINE_OWN)
+RURUDU_MB_CARRIED(MB_DEFINE_CARRIED)
+RURUDU_MB_OWN(MB_DEFINE_SINGLE)
+RURUDU_MB_CARRIED(MB_DEFINE_SINGLE)
 #undef MB_DEFINE_SINGLE
-#undef MB_ALL_ELEMENTS
+#undef MB_DEFINE_CARRIED
+#undef MB_DEFINE_OWN
 
 int32_t MB_write_bool(MsgBuffer_t* mb, bool_t value)
 {

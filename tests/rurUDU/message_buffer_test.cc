@@ -333,6 +333,26 @@ TEST(MessageBuffer, ExactReadSucceedsThenTheNextByteFails)
               "read_uint8s::invalid read of size <1> inside a buffer of readable size <0> (writeOffset=13,readOffset=13).");
 }
 
+// assumeSize may put the end of the data before the read position: nothing is
+// readable then, whatever the gap (an unsigned difference would be huge).
+TEST(MessageBuffer, SizeBelowTheReadPositionLeavesNothingToRead)
+{
+    MessageBuffer b;
+    b.reset();
+    b.write_uint32(1);
+    b.write_uint32(2);
+    EXPECT_EQ(b.read_uint32(), 1u);
+    b.assumeSize(6);
+    EXPECT_EQ(reasonOf([&] { b.read_uint8(); }),
+              "read_uint8s::invalid read of size <1> inside a buffer of readable size <-3> (writeOffset=6,readOffset=9).");
+    uint32_t v = 0;
+    EXPECT_EQ(reasonOf([&] { b.read_uint32(&v); }),
+              "read_uint32s::invalid read of size <4> inside a buffer of readable size <-3> (writeOffset=6,readOffset=9).");
+    EXPECT_EQ(v, 0u);
+    b.assumeSize(13);
+    EXPECT_EQ(b.read_uint32(), 2u) << "the read position stayed at 9";
+}
+
 TEST(MessageBuffer, StringLongerThanTheDataIsRefusedAndConsumesNothing)
 {
     struct Case {
