@@ -197,6 +197,38 @@ TEST(SocketUDP, AttachedObjectNeverClosesTheSharedDescriptor)
     platform::netClose(shared);
 }
 
+TEST(SocketUDP, ObjectReopenedAfterAttachClosesWhatItOpens)
+{
+    if (!hostNameIsLoopbackInHostsFile())
+        GTEST_SKIP() << "this machine's name is not a loopback address in /etc/hosts";
+    uint16_t port = 0;
+    const int shared = loopbackDatagramSocket(port);
+    int reopened = -1;
+    int before = -1;
+    int afterClose = -1;
+    testing::internal::CaptureStdout();
+    {
+        // The resolver may keep a descriptor of its own from its first use on.
+        SocketUDP warmUp;
+        warmUp.createConnection(nullptr, 0);
+    }
+    before = countOpenDescriptors();
+    {
+        SocketUDP s;
+        s.attach(shared, 0x7F000001ul, port);
+        s.close();
+        s.createConnection(nullptr, 0);
+        reopened = s.returnSocket();
+        s.close();
+        afterClose = countOpenDescriptors();
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_NE(reopened, shared);
+    EXPECT_EQ(afterClose, before) << "the descriptor it opened was left open";
+    EXPECT_NE(fcntl(shared, F_GETFD), -1) << "the shared descriptor stays open";
+    platform::netClose(shared);
+}
+
 TEST(SocketUDP, NeverOpenedObjectPrintsZeroTotals)
 {
     testing::internal::CaptureStdout();

@@ -45,6 +45,7 @@ private:
     int open();
     int bind();
     void setPort(unsigned int port);
+    void ownOpenedDescriptor();
 
     bool PhysicalLink;
     SOCKET _socket_udp;

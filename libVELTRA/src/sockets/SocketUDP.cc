@@ -74,7 +74,7 @@ void SocketUDP::createConnection(const char*, unsigned int)
     in_port_t port = 0;
     if (platform::netLocalName(_socket_udp, addr, port) == 0)
         sock_local.port = port;
-    _est_init_udp = true;
+    ownOpenedDescriptor();
 }
 
 void SocketUDP::createUDPServer(unsigned int port)
@@ -92,6 +92,14 @@ void SocketUDP::createUDPServer(unsigned int port)
         platform::netClose(_socket_udp);
         throw NetworkError("Cannot bind UDP Socket");
     }
+    ownOpenedDescriptor();
+}
+
+void SocketUDP::ownOpenedDescriptor()
+{
+    // A descriptor the object opened itself is its own to close, even after an earlier attach: otherwise an object
+    // reopened after being attached would leak every descriptor it opens.
+    PhysicalLink = true;
     _est_init_udp = true;
 }
 
