@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test; when clang is present the
-# fuzz targets first run for a short, bounded time over their seed corpora.
+# fuzz targets first run for a short, bounded time over their seed corpora; no single allocation may exceed
+# 80 MB (the largest frame is 64 MiB).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup-debian.sh"
@@ -16,7 +17,7 @@ if command -v clang++ >/dev/null 2>&1 && compgen -G "$root/fuzz/*.cc" >/dev/null
     mkdir -p "$work"
     if [ -d "$root/fuzz/corpus/$name" ]; then cp -r "$root/fuzz/corpus/$name/." "$work/"; fi
     echo "== fuzzing $name for ${FUZZ_SECONDS:-10} s =="
-    if ! "$target" -max_total_time="${FUZZ_SECONDS:-10}" -rss_limit_mb=2048 "$work" >"$work.log" 2>&1; then
+    if ! "$target" -max_total_time="${FUZZ_SECONDS:-10}" -rss_limit_mb=2048 -malloc_limit_mb=80 "$work" >"$work.log" 2>&1; then
       tail -n 60 "$work.log"
       echo "fuzz target $name failed"
       exit 1
