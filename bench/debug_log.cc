@@ -61,10 +61,20 @@ static void BM_Floor_InlineTest(benchmark::State& state)
 }
 BENCHMARK(BM_Floor_InlineTest);
 
-static void BM_Out_Disabled(benchmark::State& state)
+// Argument 0: the level is off; argument 1: the level is on, into a stream that discards.
+static PrettyDebug& channelAt(benchmark::State& state)
 {
     PrettyDebug& c = channel();
-    c.disableDebugLevel(pdDebug);
+    if (state.range(0) != 0)
+        c.enableDebugLevel(pdDebug, discard);
+    else
+        c.disableDebugLevel(pdDebug);
+    return c;
+}
+
+static void BM_Out(benchmark::State& state)
+{
+    PrettyDebug& c = channelAt(state);
     const long before = allocations.load();
     unsigned value = 42;
     for (auto _ : state) {
@@ -72,13 +82,13 @@ static void BM_Out_Disabled(benchmark::State& state)
         c.Out(pdDebug, "value %u and %s and %f", value, "text", 3.25);
     }
     reportAllocations(state, before);
-}
-BENCHMARK(BM_Out_Disabled);
-
-static void BM_GetStream_Disabled(benchmark::State& state)
-{
-    PrettyDebug& c = channel();
     c.disableDebugLevel(pdDebug);
+}
+BENCHMARK(BM_Out)->ArgName("enabled")->Arg(0)->Arg(1);
+
+static void BM_GetStream(benchmark::State& state)
+{
+    PrettyDebug& c = channelAt(state);
     const long before = allocations.load();
     for (auto _ : state) {
         if (std::ostream* out = c.getStream(pdDebug))
@@ -86,36 +96,8 @@ static void BM_GetStream_Disabled(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     reportAllocations(state, before);
-}
-BENCHMARK(BM_GetStream_Disabled);
-
-static void BM_Out_Enabled(benchmark::State& state)
-{
-    PrettyDebug& c = channel();
-    c.enableDebugLevel(pdDebug, discard);
-    const long before = allocations.load();
-    unsigned value = 42;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(value);
-        c.Out(pdDebug, "value %u and %s and %f", value, "text", 3.25);
-    }
-    reportAllocations(state, before);
     c.disableDebugLevel(pdDebug);
 }
-BENCHMARK(BM_Out_Enabled);
-
-static void BM_GetStream_Enabled(benchmark::State& state)
-{
-    PrettyDebug& c = channel();
-    c.enableDebugLevel(pdDebug, discard);
-    const long before = allocations.load();
-    for (auto _ : state) {
-        if (std::ostream* out = c.getStream(pdDebug))
-            *out << "value " << 42u << " and " << 3.25 << '\n';
-    }
-    reportAllocations(state, before);
-    c.disableDebugLevel(pdDebug);
-}
-BENCHMARK(BM_GetStream_Enabled);
+BENCHMARK(BM_GetStream)->ArgName("enabled")->Arg(0)->Arg(1);
 
 BENCHMARK_MAIN();
