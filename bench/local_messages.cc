@@ -2,17 +2,29 @@
 // values of 8 and 256 bytes:
 //  - Link: a round trip between two processes over the local link, through
 //    Message::send and M_Factory::receive on both sides, against a raw round
-//    trip of the same bytes over a second link in the same run (ratio), the
-//    two taking turns at going first.
+//    trip of the same bytes over a second link in the same run, the two
+//    taking turns at going first. `ratio` compares the means, `ratio_median`
+//    the medians (which a busy machine's scheduling spikes do not move). On
+//    a loaded machine, run the program under `taskset -c <cpu>`: the
+//    benchmark and its two peers then share one processor, and both round
+//    trips meet the same scheduling.
+//  - Decode: deserialising the frame into a new object from the factory's
+//    create, against a memcpy of the same bytes; allocations per message.
 //  - Memory: serialise plus deserialise, into a reused object and into a new
 //    one from the factory, against a memcpy of the same bytes; allocations
 //    per message are counted.
+//  - Peak: receiving a frame of the largest size (empty values, one-byte
+//    values, one huge tag) through the factory: the heap held at the peak,
+//    the factory's buffer counted as one frame, in times the frame.
 #include <benchmark/benchmark.h>
 
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -32,21 +44,42 @@
 
 namespace {
 std::atomic<uint64_t> g_allocations{0};
+// While the peak benchmark runs: heap bytes held (usable sizes) and the
+// highest value reached. Off elsewhere, so the other cases pay only the count.
+std::atomic<bool> g_trackHeld{false};
+std::atomic<int64_t> g_held{0};
+std::atomic<int64_t> g_highest{0};
 
 void* countedAllocate(std::size_t n) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     void* p = std::malloc(n ? n : 1);
     if (!p) throw std::bad_alloc();
+    if (g_trackHeld.load(std::memory_order_relaxed)) {
+        const int64_t size = static_cast<int64_t>(malloc_usable_size(p));
+        const int64_t now = g_held.fetch_add(size, std::memory_order_relaxed) + size;
+        int64_t prev = g_highest.load(std::memory_order_relaxed);
+        while (now > prev && !g_highest.compare_exchange_weak(prev, now)) {
+        }
+    }
     return p;
+}
+
+// Blocks freed while tracking that were made before it make the count go
+// below its start; only the rise above the start matters.
+void countedFree(void* p) {
+    if (!p) return;
+    if (g_trackHeld.load(std::memory_order_relaxed))
+        g_held.fetch_sub(static_cast<int64_t>(malloc_usable_size(p)), std::memory_order_relaxed);
+    std::free(p);
 }
 }  // namespace
 
 void* operator new(std::size_t n) { return countedAllocate(n); }
 void* operator new[](std::size_t n) { return countedAllocate(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { countedFree(p); }
+void operator delete[](void* p) noexcept { countedFree(p); }
+void operator delete(void* p, std::size_t) noexcept { countedFree(p); }
+void operator delete[](void* p, std::size_t) noexcept { countedFree(p); }
 
 namespace {
 
@@ -169,6 +202,7 @@ void BM_LinkRoundTrip(benchmark::State& state) {
     };
 
     double messageSeconds = 0, rawSeconds = 0;
+    std::vector<double> messageTimes, rawTimes;
     bool rawFirst = true;
     for (auto _ : state) {
         // The exchange that runs second in an iteration finds its peer longer
@@ -185,9 +219,19 @@ void BM_LinkRoundTrip(benchmark::State& state) {
         rawFirst = !rawFirst;
         rawSeconds += raw;
         messageSeconds += message;
+        messageTimes.push_back(message);
+        rawTimes.push_back(raw);
         state.SetIterationTime(message);
     }
     const double n = static_cast<double>(state.iterations());
+    auto median = [](std::vector<double>& v) {
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
+    };
+    const double messageMedian = median(messageTimes), rawMedian = median(rawTimes);
+    state.counters["msg_median_us"] = messageMedian * 1e6;
+    state.counters["raw_median_us"] = rawMedian * 1e6;
+    state.counters["ratio_median"] = messageMedian / rawMedian;
     state.counters["bytes"] = total;
     state.counters["msg_us"] = messageSeconds / n * 1e6;
     state.counters["raw_us"] = rawSeconds / n * 1e6;
@@ -246,7 +290,127 @@ void BM_MemorySerialiseDeserialise(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(n * total));
 }
 
+void BM_Decode(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const int size = static_cast<int>(state.range(1));
+    veltra::M_Update_Attribute_Values msg;
+    fillUpdate(msg, count, size);
+    rurudu::MessageBuffer buffer;
+    buffer.reset();
+    msg.serialize(buffer);
+    buffer.updateReservedBytes();
+    const uint32_t total = buffer.size();
+    std::vector<unsigned char> src(static_cast<unsigned char*>(buffer(0)),
+                                   static_cast<unsigned char*>(buffer(0)) + total);
+    std::vector<unsigned char> dst(total);
+
+    double decodeSeconds = 0, copySeconds = 0;
+    uint64_t allocations = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        std::memcpy(dst.data(), src.data(), total);
+        benchmark::ClobberMemory();
+        const auto t1 = Clock::now();
+        const uint64_t a0 = g_allocations.load(std::memory_order_relaxed);
+        buffer.assumeSizeFromReservedBytes();
+        std::unique_ptr<veltra::Message> m(veltra::M_Factory::create(veltra::Message::UPDATE_ATTRIBUTE_VALUES));
+        m->deserialize(buffer);
+        benchmark::DoNotOptimize(m.get());
+        allocations += g_allocations.load(std::memory_order_relaxed) - a0;
+        const auto t2 = Clock::now();
+        m.reset();
+        copySeconds += std::chrono::duration<double>(t1 - t0).count();
+        decodeSeconds += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["bytes"] = total;
+    state.counters["decode_ns"] = decodeSeconds / n * 1e9;
+    state.counters["memcpy_ns"] = copySeconds / n * 1e9;
+    state.counters["ratio_to_memcpy"] = decodeSeconds / copySeconds;
+    state.counters["allocs_per_msg"] = static_cast<double>(allocations) / n;
+}
+
+// ---- peak memory at the largest frame ----
+
+void put32(std::vector<unsigned char>& f, size_t at, uint32_t v) { std::memcpy(f.data() + at, &v, 4); }
+
+// The largest frame of each kind, written directly (this host's byte order):
+// 0 an update of empty values, 1 of one-byte values, 2 a message with one huge tag.
+std::vector<unsigned char> largestFrame(int kind) {
+    const uint32_t limit = rurudu::MessageBuffer::maxFrameSize;
+    std::vector<unsigned char> f;
+    if (kind == 2) {
+        f.assign(limit, 'T');
+        f[0] = rurudu::MessageBuffer::HostIsBigEndian() ? 1 : 0;
+        put32(f, 1, limit);
+        put32(f, 5, veltra::Message::CLOSE_CONNEXION);
+        put32(f, 9, 0);
+        f[13] = 0;
+        f[14] = 0;
+        f[15] = 1;
+        put32(f, 16, limit - 20);
+        return f;
+    }
+    // type, code, three flags, class, object, no handles, the value count; a
+    // retraction flag ends it.
+    const size_t fixed = 5 + 4 + 4 + 3 + 4 + 4 + 4 + 4;
+    const uint32_t width = kind == 1 ? 5 : 4;
+    const uint32_t n = static_cast<uint32_t>((limit - fixed - 1) / width);
+    const uint32_t size = static_cast<uint32_t>(fixed + 1 + size_t{width} * n);
+    f.assign(size, 0);
+    f[0] = rurudu::MessageBuffer::HostIsBigEndian() ? 1 : 0;
+    put32(f, 1, size);
+    put32(f, 5, veltra::Message::UPDATE_ATTRIBUTE_VALUES);
+    put32(f, 28, n);
+    if (width == 5)
+        for (size_t at = fixed; at + 5 <= size - 1; at += 5) {
+            f[at] = 1;
+            f[at + 4] = 'v';
+        }
+    return f;
+}
+
+void BM_PeakMemoryLargestFrame(benchmark::State& state) {
+    const std::vector<unsigned char> frame = largestFrame(static_cast<int>(state.range(0)));
+    veltra::SocketUN* rawLink = g_rawPeer->near.get();
+    std::vector<unsigned char> back(frame.size());
+    // The raw peer echoes the frame; the factory reads the echo. A first
+    // round grows the factory's shared buffer to the frame.
+    auto roundTrip = [&] {
+        rawLink->send(frame.data(), frame.size());
+        return std::unique_ptr<veltra::Message>(veltra::M_Factory::receive(rawLink));
+    };
+    roundTrip();
+    double times = 0;
+    for (auto _ : state) {
+        g_held.store(0);
+        g_highest.store(0);
+        g_trackHeld.store(true);
+        std::unique_ptr<veltra::Message> m = roundTrip();
+        g_trackHeld.store(false);
+        benchmark::DoNotOptimize(m.get());
+        // The message held, plus the factory's buffer, which holds the frame.
+        times = static_cast<double>(g_highest.load() + static_cast<int64_t>(frame.size())) /
+                static_cast<double>(frame.size());
+    }
+    state.counters["frame_MiB"] = static_cast<double>(frame.size()) / 1048576.0;
+    state.counters["peak_times_frame"] = times;
+}
+
 }  // namespace
+
+BENCHMARK(BM_Decode)
+    ->ArgNames({"values", "size"})
+    ->ArgsProduct({{1, 16, 256}, {8, 256}})
+    ->UseManualTime()
+    ->Unit(benchmark::kNanosecond);
+
+BENCHMARK(BM_PeakMemoryLargestFrame)
+    ->ArgName("kind")  // 0 empty values, 1 one-byte values, 2 one huge tag
+    ->DenseRange(0, 2)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_LinkRoundTrip)
     ->ArgNames({"values", "size"})
