@@ -40,6 +40,8 @@
 #include <veltra/Message.hh>
 #include <veltra/SocketUN.hh>
 
+#include "tests/messages/largest_frame.hh"
+
 // ---- allocation count ----
 
 namespace {
@@ -97,6 +99,14 @@ void fillUpdate(veltra::M_Update_Attribute_Values& m, int count, int size) {
         v[0] = static_cast<char>(i);
         m.setValues(v, i);
     }
+}
+
+// Frames the message in the buffer; returns the frame's size.
+uint32_t frame(veltra::Message& m, rurudu::MessageBuffer& buffer) {
+    buffer.reset();
+    m.serialize(buffer);
+    buffer.updateReservedBytes();
+    return buffer.size();
 }
 
 // ---- two processes ----
@@ -171,19 +181,16 @@ void BM_LinkRoundTrip(benchmark::State& state) {
 
     // The raw floor sends exactly the bytes of the message.
     rurudu::MessageBuffer frameBuffer;
-    frameBuffer.reset();
-    msg.serialize(frameBuffer);
-    frameBuffer.updateReservedBytes();
-    const uint32_t total = frameBuffer.size();
-    std::vector<unsigned char> frame(static_cast<unsigned char*>(frameBuffer(0)),
-                                     static_cast<unsigned char*>(frameBuffer(0)) + total);
+    const uint32_t total = frame(msg, frameBuffer);
+    const std::vector<unsigned char> bytes(static_cast<unsigned char*>(frameBuffer(0)),
+                                           static_cast<unsigned char*>(frameBuffer(0)) + total);
     std::vector<unsigned char> back(total);
 
     veltra::SocketUN* link = g_messagePeer->near.get();
     veltra::SocketUN* rawLink = g_rawPeer->near.get();
     uint64_t allocations = 0;
     auto rawExchange = [&] {
-        rawLink->send(frame.data(), total);
+        rawLink->send(bytes.data(), total);
         rawLink->receive(back.data(), 5);
         rawLink->receive(back.data() + 5, total - 5);
     };
@@ -241,31 +248,44 @@ void BM_LinkRoundTrip(benchmark::State& state) {
 
 // ---- in memory ----
 
-void BM_MemorySerialiseDeserialise(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
-    const int size = static_cast<int>(state.range(1));
-    const bool fresh = state.range(2) != 0;  // a new object per message, as the factory makes
-    veltra::M_Update_Attribute_Values msg;
-    fillUpdate(msg, count, size);
-    veltra::M_Update_Attribute_Values reused;
-    rurudu::MessageBuffer buffer;
-    buffer.reset();
-    msg.serialize(buffer);
-    buffer.updateReservedBytes();
-    const uint32_t total = buffer.size();
+// Times `work` against a memcpy of `total` bytes, each iteration doing both,
+// and counts the allocations of `work`: <name>_ns, memcpy_ns, ratio_to_memcpy,
+// allocs_per_msg.
+template <class Work>
+void againstMemcpy(benchmark::State& state, uint32_t total, const std::string& name, Work work) {
     std::vector<unsigned char> src(total), dst(total);
-
-    double codecSeconds = 0, copySeconds = 0;
+    double workSeconds = 0, copySeconds = 0;
     uint64_t allocations = 0;
     for (auto _ : state) {
-        auto t0 = Clock::now();
+        const auto t0 = Clock::now();
         std::memcpy(dst.data(), src.data(), total);
         benchmark::ClobberMemory();
-        auto t1 = Clock::now();
-        uint64_t a0 = g_allocations.load(std::memory_order_relaxed);
-        buffer.reset();
-        msg.serialize(buffer);
-        buffer.updateReservedBytes();
+        const auto t1 = Clock::now();
+        const uint64_t a0 = g_allocations.load(std::memory_order_relaxed);
+        work();
+        allocations += g_allocations.load(std::memory_order_relaxed) - a0;
+        const auto t2 = Clock::now();
+        copySeconds += std::chrono::duration<double>(t1 - t0).count();
+        workSeconds += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["bytes"] = total;
+    state.counters[name + "_ns"] = workSeconds / n * 1e9;
+    state.counters["memcpy_ns"] = copySeconds / n * 1e9;
+    state.counters["ratio_to_memcpy"] = workSeconds / copySeconds;
+    state.counters["allocs_per_msg"] = static_cast<double>(allocations) / n;
+    state.SetBytesProcessed(static_cast<int64_t>(n * total));
+}
+
+void BM_MemorySerialiseDeserialise(benchmark::State& state) {
+    const bool fresh = state.range(2) != 0;  // a new object per message, as the factory makes
+    veltra::M_Update_Attribute_Values msg;
+    fillUpdate(msg, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    veltra::M_Update_Attribute_Values reused;
+    rurudu::MessageBuffer buffer;
+    againstMemcpy(state, frame(msg, buffer), "codec", [&] {
+        frame(msg, buffer);
         buffer.assumeSizeFromReservedBytes();
         if (fresh) {
             std::unique_ptr<veltra::Message> m(veltra::M_Factory::create(veltra::Message::UPDATE_ATTRIBUTE_VALUES));
@@ -275,104 +295,29 @@ void BM_MemorySerialiseDeserialise(benchmark::State& state) {
             reused.deserialize(buffer);
             benchmark::DoNotOptimize(&reused);
         }
-        allocations += g_allocations.load(std::memory_order_relaxed) - a0;
-        auto t2 = Clock::now();
-        copySeconds += std::chrono::duration<double>(t1 - t0).count();
-        codecSeconds += std::chrono::duration<double>(t2 - t1).count();
-        state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["bytes"] = total;
-    state.counters["codec_ns"] = codecSeconds / n * 1e9;
-    state.counters["memcpy_ns"] = copySeconds / n * 1e9;
-    state.counters["ratio_to_memcpy"] = codecSeconds / copySeconds;
-    state.counters["allocs_per_msg"] = static_cast<double>(allocations) / n;
-    state.SetBytesProcessed(static_cast<int64_t>(n * total));
+    });
 }
 
+// Decoding alone, into a new object from the factory's create, as the
+// factory does for every message; the object's destruction is counted too.
 void BM_Decode(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
-    const int size = static_cast<int>(state.range(1));
     veltra::M_Update_Attribute_Values msg;
-    fillUpdate(msg, count, size);
+    fillUpdate(msg, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     rurudu::MessageBuffer buffer;
-    buffer.reset();
-    msg.serialize(buffer);
-    buffer.updateReservedBytes();
-    const uint32_t total = buffer.size();
-    std::vector<unsigned char> src(static_cast<unsigned char*>(buffer(0)),
-                                   static_cast<unsigned char*>(buffer(0)) + total);
-    std::vector<unsigned char> dst(total);
-
-    double decodeSeconds = 0, copySeconds = 0;
-    uint64_t allocations = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        std::memcpy(dst.data(), src.data(), total);
-        benchmark::ClobberMemory();
-        const auto t1 = Clock::now();
-        const uint64_t a0 = g_allocations.load(std::memory_order_relaxed);
+    againstMemcpy(state, frame(msg, buffer), "decode", [&] {
         buffer.assumeSizeFromReservedBytes();
         std::unique_ptr<veltra::Message> m(veltra::M_Factory::create(veltra::Message::UPDATE_ATTRIBUTE_VALUES));
         m->deserialize(buffer);
         benchmark::DoNotOptimize(m.get());
-        allocations += g_allocations.load(std::memory_order_relaxed) - a0;
-        const auto t2 = Clock::now();
-        m.reset();
-        copySeconds += std::chrono::duration<double>(t1 - t0).count();
-        decodeSeconds += std::chrono::duration<double>(t2 - t1).count();
-        state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["bytes"] = total;
-    state.counters["decode_ns"] = decodeSeconds / n * 1e9;
-    state.counters["memcpy_ns"] = copySeconds / n * 1e9;
-    state.counters["ratio_to_memcpy"] = decodeSeconds / copySeconds;
-    state.counters["allocs_per_msg"] = static_cast<double>(allocations) / n;
+    });
 }
 
 // ---- peak memory at the largest frame ----
 
-void put32(std::vector<unsigned char>& f, size_t at, uint32_t v) { std::memcpy(f.data() + at, &v, 4); }
-
-// The largest frame of each kind, written directly (this host's byte order):
-// 0 an update of empty values, 1 of one-byte values, 2 a message with one huge tag.
-std::vector<unsigned char> largestFrame(int kind) {
-    const uint32_t limit = rurudu::MessageBuffer::maxFrameSize;
-    std::vector<unsigned char> f;
-    if (kind == 2) {
-        f.assign(limit, 'T');
-        f[0] = rurudu::MessageBuffer::HostIsBigEndian() ? 1 : 0;
-        put32(f, 1, limit);
-        put32(f, 5, veltra::Message::CLOSE_CONNEXION);
-        put32(f, 9, 0);
-        f[13] = 0;
-        f[14] = 0;
-        f[15] = 1;
-        put32(f, 16, limit - 20);
-        return f;
-    }
-    // type, code, three flags, class, object, no handles, the value count; a
-    // retraction flag ends it.
-    const size_t fixed = 5 + 4 + 4 + 3 + 4 + 4 + 4 + 4;
-    const uint32_t width = kind == 1 ? 5 : 4;
-    const uint32_t n = static_cast<uint32_t>((limit - fixed - 1) / width);
-    const uint32_t size = static_cast<uint32_t>(fixed + 1 + size_t{width} * n);
-    f.assign(size, 0);
-    f[0] = rurudu::MessageBuffer::HostIsBigEndian() ? 1 : 0;
-    put32(f, 1, size);
-    put32(f, 5, veltra::Message::UPDATE_ATTRIBUTE_VALUES);
-    put32(f, 28, n);
-    if (width == 5)
-        for (size_t at = fixed; at + 5 <= size - 1; at += 5) {
-            f[at] = 1;
-            f[at + 4] = 'v';
-        }
-    return f;
-}
-
 void BM_PeakMemoryLargestFrame(benchmark::State& state) {
-    const std::vector<unsigned char> frame = largestFrame(static_cast<int>(state.range(0)));
+    uint32_t items = 0;
+    const std::vector<uint8_t> frame =
+        largest::frame(static_cast<largest::Kind>(state.range(0)), rurudu::MessageBuffer::maxFrameSize, &items);
     veltra::SocketUN* rawLink = g_rawPeer->near.get();
     std::vector<unsigned char> back(frame.size());
     // The raw peer echoes the frame; the factory reads the echo. A first
