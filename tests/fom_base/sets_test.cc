@@ -3,6 +3,7 @@
 #include <veltra/Exception.hh>
 #include <veltra/HandleSet.hh>
 #include <veltra/HandleValuePairSet.hh>
+#include <veltra/ValueList.hh>
 
 #include <gtest/gtest.h>
 
@@ -153,4 +154,28 @@ TEST(HandleSet, FrontInsertionAndRemovalOfEveryCopy)
     EXPECT_EQ(federates.size(), 0u);
     attributes.empty();
     EXPECT_TRUE(attributes.isEmpty());
+}
+
+TEST(HandleValuePairSet, TakesAndGivesMessageValues)
+{
+    veltra::ValueList values;
+    values.resize(3);
+    values.set(0, "first", 5);
+    values.set(2, "third", 5);
+    veltra::AttributeHandleValuePairSet set;
+    for (uint32_t i = 0; i < values.size(); ++i)
+        set.add(10 + i, values[i]);
+    const veltra::AttributeValue_t bytes = {'v', '\0', 'w'};
+    set.add(20, bytes);
+    values.set(0, "changed", 7);  // the set keeps its own copies
+
+    EXPECT_EQ(handles(set), (std::vector<veltra::Handle>{20, 12, 11, 10}));
+    veltra::ValueList back;
+    back.resize(set.size());
+    for (uint32_t i = 0; i < set.size(); ++i)
+        back.set(i, set.getValueView(i));
+    EXPECT_EQ(back[0], bytes);
+    EXPECT_EQ(back[1].toString(), "third");
+    EXPECT_TRUE(back[2].empty());
+    EXPECT_EQ(back[3].toString(), "first");
 }

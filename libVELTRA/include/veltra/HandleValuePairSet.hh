@@ -6,7 +6,9 @@
 #define VELTRA_HANDLEVALUEPAIRSET_HH_INCLUDED
 
 #include <veltra.hh>
+#include <veltra/BasicMessage.hh>
 #include <veltra/Exception.hh>
+#include <veltra/ValueList.hh>
 
 #include <cstdint>
 #include <cstring>
@@ -23,6 +25,7 @@ public:
         : _handle(handle), _value(value, value + (value != nullptr ? length : 0))
     {
     }
+    HandleValuePair(Handle handle, ValueView value) : _handle(handle), _value(value.begin(), value.end()) {}
 
     Handle getHandle() const { return _handle; }
     uint32_t getValueLength() const { return static_cast<uint32_t>(_value.size()); }
@@ -32,7 +35,7 @@ public:
 
 private:
     Handle _handle;
-    std::vector<char> _value;
+    std::vector<char> _value;  // an AttributeValue_t or ParameterValue_t
 };
 
 struct AttributeKind;
@@ -66,9 +69,17 @@ public:
         length = pair.getValueLength();
         return pair.getValuePointer();
     }
+    // Value i as a message value (a message's ValueList takes it with set()); same validity.
+    ValueView getValueView(uint32_t i) const
+    {
+        const Pair& pair = at(i);
+        return ValueView(pair.getValuePointer(), pair.getValueLength());
+    }
 
     // Copies the bytes into a new pair at the front.
     virtual void add(Handle handle, const char* value, uint32_t length) { _set.emplace_front(handle, value, length); }
+    // A value of a message (or an AttributeValue_t / ParameterValue_t), copied.
+    void add(Handle handle, ValueView value) { _set.emplace_front(handle, value); }
     // Deletes the first pair from the front with the handle; none: ArrayIndexOutOfBounds, empty reason.
     virtual void remove(Handle handle)
     {
