@@ -1,7 +1,10 @@
 // The federation server's connection table with real connections on 127.0.0.1.
 #include "server_fixture.hh"
 
+#include <veltra/NetworkMessage.hh>
 #include <veltra/SocketTuple.hh>
+
+#include <rurudu/MessageBuffer.hh>
 
 #include <sys/resource.h>
 
@@ -332,4 +335,108 @@ TEST(FdSet, RefusesDescriptorsOutsideTheSet)
     EXPECT_EQ(set.size(), 1);
     EXPECT_EQ(platform::FdSet(-5).limit(), 0);
     EXPECT_EQ(platform::FdSet(1 << 20).limit(), platform::FdSet::Capacity);
+}
+
+namespace {
+
+// A message of type 2 without body, as a joined or joining process would send it.
+class Probe : public veltra::NetworkMessage {
+public:
+    Probe(veltra::Handle federation, veltra::FederateHandle federate)
+    {
+        type = static_cast<Type>(2);
+        setFederation(federation);
+        setFederate(federate);
+    }
+};
+
+} // namespace
+
+TEST(SocketServer, CheckMessage)
+{
+    Server server;
+    auto a = server.join(1, 2);
+    auto b = server.join(1, 3);
+    auto c = server.join(1, 4);
+    auto fresh = server.connect();
+    veltra::Handle federation = 0;
+    veltra::FederateHandle federate = 0;
+    testing::internal::CaptureStdout();
+    server.table->close(c->accepted, federation, federate);
+    testing::internal::GetCapturedStdout();
+
+    const std::string forged = "Message has a forged origin.";
+    struct Case {
+        const char* what;
+        int descriptor;
+        veltra::Handle federation;
+        veltra::FederateHandle federate;
+        std::string reason;  // empty: passes
+    } cases[] = {
+        {"before joining, on a fresh link", fresh->accepted, 0, 0, ""},
+        {"naming nobody on a joined link", a->accepted, 0, 0, ""},
+        {"naming nobody on any descriptor", 12345, 0, 0, ""},
+        {"own link", a->accepted, 1, 2, ""},
+        {"own link of the other federate", b->accepted, 1, 3, ""},
+        {"another federate's link", b->accepted, 1, 2, forged},
+        {"a fresh link", fresh->accepted, 1, 2, forged},
+        {"the shared datagram descriptor", server.datagramFd, 1, 2, forged},
+        {"a federate whose link was closed", c->accepted, 1, 4, forged},
+        {"unknown federate", a->accepted, 1, 7, "Message for federation <1> has a unknown origin federate <7>."},
+        {"unknown federation", a->accepted, 2, 2, "Message for federation <2> has a unknown origin federate <2>."},
+        {"federation 0 only", a->accepted, 0, 2, "Message for federation <0> has a unknown origin federate <2>."},
+        {"federate 0 only", a->accepted, 1, 0, "Message for federation <1> has a unknown origin federate <0>."},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Probe message(k.federation, k.federate);
+        if (k.reason.empty())
+            EXPECT_NO_THROW(server.table->checkMessage(k.descriptor, &message));
+        else
+            EXPECT_EQ(reasonOf<veltra::SecurityError>([&] { server.table->checkMessage(k.descriptor, &message); }),
+                      k.reason);
+    }
+
+    // A message naming nobody that arrives on a joined link is traced.
+    Probe nobody(0, 0);
+    testing::internal::CaptureStderr();
+    server.table->checkMessage(a->accepted, &nobody);
+    const std::string joined = testing::internal::GetCapturedStderr();
+    EXPECT_NE(joined.find("> Message naming no federation and no federate on link " + std::to_string(a->accepted)
+                          + " of federate 2 (federation 1)\n"),
+              std::string::npos)
+        << joined;
+    testing::internal::CaptureStderr();
+    server.table->checkMessage(fresh->accepted, &nobody);
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("Message naming"), std::string::npos);
+}
+
+TEST(SocketServer, CheckMessageOfMessagesReadFromTheLinks)
+{
+    Server server;
+    auto a = server.join(1, 2);
+    auto b = server.join(1, 3);
+    rurudu::MessageBuffer out;
+    // b speaks for itself, then pretends to be a.
+    for (veltra::FederateHandle claimed : {3u, 2u}) {
+        SCOPED_TRACE(claimed);
+        Probe sent(1, claimed);
+        sent.send(nullptr, out);
+        ASSERT_TRUE(writeAllTo(b->stream, out(0), out.size()));
+
+        platform::FdSet set;
+        const int highest = server.table->addToFDSet(set);
+        ASSERT_EQ(platform::netSelectReadable(highest, set, 5, 0), 1);
+        veltra::SocketTCP* link = server.table->getActiveSocket(set);
+        ASSERT_NE(link, nullptr);
+        rurudu::MessageBuffer in;
+        veltra::NetworkMessage received;
+        received.receive(link, in);
+        EXPECT_EQ(received.getFederate(), claimed);
+        if (claimed == 3)
+            EXPECT_NO_THROW(server.table->checkMessage(link->returnSocket(), &received));
+        else
+            EXPECT_EQ(reasonOf<veltra::SecurityError>([&] { server.table->checkMessage(link->returnSocket(), &received); }),
+                      "Message has a forged origin.");
+    }
 }

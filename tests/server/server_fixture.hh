@@ -125,6 +125,19 @@ struct Server {
     }
 };
 
+inline bool writeAllTo(int fd, const void* data, size_t size)
+{
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const long r = platform::netSend(fd, p, size);
+        if (r <= 0)
+            return false;
+        p += r;
+        size -= static_cast<size_t>(r);
+    }
+    return true;
+}
+
 // True when fd still names an open descriptor.
 inline bool isOpen(int fd)
 {

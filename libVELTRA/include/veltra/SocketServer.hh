@@ -92,8 +92,6 @@ public:
     size_t size() const { return tuples.size(); }
 
 private:
-    // The origin check of checkMessage on the two handles a message names.
-    void checkOrigin(SOCKET socket, Handle federation, FederateHandle federate) const;
     SocketTuple* findReliable(SOCKET socket) const;
     SocketTuple* findReferenced(Handle federation, FederateHandle federate) const;
     void indexReferences(SocketTuple* tuple);

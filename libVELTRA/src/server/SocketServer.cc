@@ -2,6 +2,7 @@
 #include <veltra/SocketServer.hh>
 
 #include <veltra/Exception.hh>
+#include <veltra/NetworkMessage.hh>
 #include <veltra/PrettyDebug.hh>
 #include <veltra/SocketTCP.hh>
 #include <veltra/SocketUDP.hh>
@@ -10,6 +11,7 @@
 #include "platform/fdset.hh"
 
 #include <algorithm>
+#include <cassert>
 #include <new>
 
 namespace veltra {
@@ -184,8 +186,11 @@ Socket* SocketServer::getSocketLink(Handle federation, FederateHandle federate, 
     return tuple->BestEffortLink;
 }
 
-void SocketServer::checkOrigin(SOCKET socket, Handle federation, FederateHandle federate) const
+void SocketServer::checkMessage(SOCKET socket, NetworkMessage* message) const
 {
+    assert(message != nullptr);
+    const Handle federation = message->getFederation();
+    const FederateHandle federate = message->getFederate();
     if (federation == 0 && federate == 0) {
         if (const SocketTuple* tuple = findReliable(socket); tuple != nullptr && tuple->Federation != 0)
             G.Out(pdDebug, "Message naming no federation and no federate on link %d of federate %u (federation %u)",
