@@ -56,11 +56,18 @@ TEST(SocketServer, OpenAcceptsConnectionsNewestFirst)
 
 TEST(SocketServer, FailedAcceptAddsNoTuple)
 {
-    Server server;
-    // A listener that was closed cannot accept.
-    server.listener->close();
-    EXPECT_THROW(server.table->open(), veltra::NetworkError);
-    EXPECT_EQ(server.table->size(), 0u);
+    // A listening socket that was never opened cannot accept.
+    veltra::SocketTCP unopened;
+    veltra::SocketUDP datagram;
+    SocketServer table(&unopened, &datagram, 0);
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(reasonOf<veltra::NetworkError>([&] { table.open(); }), "Could not accept new connection.");
+    testing::internal::GetCapturedStdout();
+    const std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_NE(report.find(std::string("SocketServer: accept: ") + std::strerror(EBADF) + "\n"), std::string::npos)
+        << report;
+    EXPECT_EQ(table.size(), 0u);
 }
 
 TEST(SocketServer, AddToFDSet)
@@ -123,7 +130,7 @@ TEST(SocketServer, DescriptorBeyondTheSetIsNeverAdded)
         auto low = server.join(1, 1);
         std::vector<int> fillers;
         for (;;) {
-            const int fd = ::dup(0);
+            const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
             ASSERT_GE(fd, 0);
             if (fd >= platform::FdSet::Capacity - 2) {
                 ::close(fd);
