@@ -298,7 +298,7 @@ TEST(SocketServer, CloseKeepsEveryOtherLinkWorking)
         const unsigned char out[3] = {9, 8, 7};
         server.table->getSocketLink(1, 3, veltra::RELIABLE)->send(out, 3);
         unsigned char in[3] = {};
-        ASSERT_EQ(platform::netRecv(b->stream, in, 3), 3);
+        ASSERT_TRUE(socktest::readAll(b->stream, in, 3));
         EXPECT_EQ(in[2], 7);
         server.table->getSocketLink(1, 3, veltra::BEST_EFFORT)->send(out, 2);
         ASSERT_EQ(platform::netWaitReadable(b->datagram, 5, 0), 1);
@@ -344,20 +344,6 @@ TEST(FdSet, RefusesDescriptorsOutsideTheSet)
     EXPECT_EQ(platform::FdSet(1 << 20).limit(), platform::FdSet::Capacity);
 }
 
-namespace {
-
-// A message of type 2 without body, as a joined or joining process would send it.
-class Probe : public veltra::NetworkMessage {
-public:
-    Probe(veltra::Handle federation, veltra::FederateHandle federate)
-    {
-        type = static_cast<Type>(2);
-        setFederation(federation);
-        setFederate(federate);
-    }
-};
-
-} // namespace
 
 TEST(SocketServer, CheckMessage)
 {
