@@ -492,3 +492,34 @@ TEST_F(Golden, CopiesOfRecordsAndMessagesAreIndependent)
     EXPECT_EQ(reduced.getFederate(), 3u);
     EXPECT_EQ(reduced.getMessageType(), NetworkMessage::REFLECT_ATTRIBUTE_VALUES);
 }
+
+TEST_F(Golden, NewNetworkMessageRecord)
+{
+    New_NetworkMessage r;
+    EXPECT_EQ(r.getType(), 0u);
+    EXPECT_FALSE(r.hasDate() || r.hasLabel() || r.hasTag());
+    r.setType(7);
+    r.setDate(FedTime(3.0));
+    r.setTag("tg");
+    rurudu::MessageBuffer b;
+    r.serialize(b);
+    b.updateReservedBytes();
+    wire::Encoder e;
+    e.u32(7).u8(1).u8(0).u8(1).str("tg");
+    EXPECT_EQ(wire::hex(framed(b)), wire::hex(e.frame()));
+
+    New_NetworkMessage back;
+    b.assumeSizeFromReservedBytes();
+    back.deserialize(b);
+    EXPECT_EQ(back.getType(), 7u);
+    EXPECT_TRUE(back.hasDate());
+    EXPECT_EQ(back.getDate().getTime(), 0.0) << "the date never travels";
+    EXPECT_FALSE(back.hasLabel());
+    EXPECT_EQ(back.getTag(), "tg");
+
+    std::ostringstream s;
+    back.show(s);
+    EXPECT_EQ(s.str(), "[New_NetworkMessage -Begin]\n type = 7 \n(opt) date =      //FIXME FIXME don't know how to "
+                       "serialize native field <date> of type <FederationTime>\n(opt) label = \n(opt) tag =tg \n"
+                       "[New_NetworkMessage -End]\n");
+}
