@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/net.hh"
 
@@ -46,6 +47,7 @@ struct TcpLink {
 // sending to the other.
 struct UdpLink {
     int nearFd = -1, farFd = -1;
+    uint16_t nearPort = 0;  // network order
     std::unique_ptr<veltra::SocketUDP> near = std::make_unique<veltra::SocketUDP>();
     std::unique_ptr<veltra::SocketUDP> far = std::make_unique<veltra::SocketUDP>();
 
@@ -59,7 +61,7 @@ struct UdpLink {
     }
     UdpLink()
     {
-        uint16_t nearPort = 0, farPort = 0;
+        uint16_t farPort = 0;
         nearFd = bound(nearPort);
         farFd = bound(farPort);
         near->attach(nearFd, 0x7F000001ul, farPort);
@@ -73,6 +75,12 @@ struct UdpLink {
         testing::internal::GetCapturedStdout();
         platform::netClose(nearFd);
         platform::netClose(farFd);
+    }
+    // One datagram of raw bytes from the far descriptor, past the far object.
+    void rawSend(const wire::Bytes& b) const
+    {
+        ASSERT_EQ(platform::netSendTo(farFd, b.data(), b.size(), platform::netLoopback(), nearPort),
+                  static_cast<long>(b.size()));
     }
 };
 
@@ -97,6 +105,18 @@ inline wire::Encoder header(int32_t type, uint32_t federate, uint32_t federation
     wire::Encoder e(big);
     e.i32(type).u32(federate).u32(federation).i32(0);
     return e;
+}
+
+// A value from text, and the text of a value (a byte vector or a view).
+template <class V>
+V asValue(const std::string& s)
+{
+    return V(s.begin(), s.end());
+}
+template <class V>
+std::string asString(const V& v)
+{
+    return std::string(v.begin(), v.end());
 }
 
 }  // namespace nmtest
