@@ -46,6 +46,7 @@ struct TcpLink {
 // sending to the other.
 struct UdpLink {
     int nearFd = -1, farFd = -1;
+    uint16_t nearPort = 0;  // network order
     std::unique_ptr<veltra::SocketUDP> near = std::make_unique<veltra::SocketUDP>();
     std::unique_ptr<veltra::SocketUDP> far = std::make_unique<veltra::SocketUDP>();
 
@@ -59,7 +60,7 @@ struct UdpLink {
     }
     UdpLink()
     {
-        uint16_t nearPort = 0, farPort = 0;
+        uint16_t farPort = 0;
         nearFd = bound(nearPort);
         farFd = bound(farPort);
         near->attach(nearFd, 0x7F000001ul, farPort);
@@ -73,6 +74,12 @@ struct UdpLink {
         testing::internal::GetCapturedStdout();
         platform::netClose(nearFd);
         platform::netClose(farFd);
+    }
+    // One datagram of raw bytes from the far descriptor, past the far object.
+    void rawSend(const wire::Bytes& b) const
+    {
+        ASSERT_EQ(platform::netSendTo(farFd, b.data(), b.size(), platform::netLoopback(), nearPort),
+                  static_cast<long>(b.size()));
     }
 };
 

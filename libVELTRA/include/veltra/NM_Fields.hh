@@ -9,12 +9,14 @@
 //   list            getMemberSize(), setMemberSize(n) (new elements 0, empty or
 //                   default), getMember() (the whole list), getMember(i) (constant
 //                   and modifiable), setMember(element, i), removeMember(i);
-//                   an index at or beyond the size raises ArrayIndexOutOfBounds
+//                   an index at or beyond the size raises ArrayIndexOutOfBounds;
+//                   values are held in a ValueList and read as views
 #ifndef VELTRA_NM_FIELDS_HH_INCLUDED
 #define VELTRA_NM_FIELDS_HH_INCLUDED
 
 #include <veltra.hh>
 #include <veltra/FedTime.hh>
+#include <veltra/ValueList.hh>
 
 #include <cstddef>
 #include <cstdint>
@@ -107,8 +109,41 @@ protected:                                                                      
 
 #define VELTRA_NM_DECL_HANDLE_LIST(Type, member, Member)                               \
     VELTRA_NM_DECL_LIST(std::vector<Type>, Type, member, Member)
+// Values live in one ValueList (no heap block per value): an element reads
+// back as a ValueView (constant) or a MutableValueView (its bytes writable, its
+// length fixed), and is set from a byte vector, a view, or bytes and a length.
 #define VELTRA_NM_DECL_VALUE_LIST(Type, member, Member)                                \
-    VELTRA_NM_DECL_LIST(std::vector<Type>, Type, member, Member)
+public:                                                                                \
+    uint32_t get##Member##Size() const { return member.size(); }                       \
+    void set##Member##Size(uint32_t n) { member.resize(n); }                           \
+    const ValueList& get##Member() const { return member; }                            \
+    ValueView get##Member(uint32_t index) const                                        \
+    {                                                                                  \
+        nm_detail::checkIndex(#member, index, member.size());                          \
+        return member[index];                                                          \
+    }                                                                                  \
+    MutableValueView get##Member(uint32_t index)                                       \
+    {                                                                                  \
+        nm_detail::checkIndex(#member, index, member.size());                          \
+        return member.mutableAt(index);                                                \
+    }                                                                                  \
+    void set##Member(ValueView value, uint32_t index)                                  \
+    {                                                                                  \
+        nm_detail::checkIndex(#member, index, member.size());                          \
+        member.set(index, value);                                                      \
+    }                                                                                  \
+    void set##Member(const char* data, uint32_t length, uint32_t index)                \
+    {                                                                                  \
+        set##Member(ValueView(data, length), index);                                   \
+    }                                                                                  \
+    void remove##Member(uint32_t index)                                                \
+    {                                                                                  \
+        nm_detail::checkIndex(#member, index, member.size());                          \
+        member.remove(index);                                                          \
+    }                                                                                  \
+                                                                                       \
+protected:                                                                             \
+    ValueList member;
 #define VELTRA_NM_DECL_RECORD_LIST(Type, member, Member)                               \
     VELTRA_NM_DECL_LIST(std::vector<Type>, Type, member, Member)
 

@@ -107,9 +107,12 @@ public:
 protected:
     friend class NM_Factory;
 
-    // deserialize for bytes that came from the peer: the buffer's read error
-    // and exhausted memory reach the caller as NetworkError.
-    void deserializeFromPeer(rurudu::MessageBuffer& buffer);
+    // Reads one whole frame into the buffer (reset first), refusing a header
+    // length outside minimumSize to maximumSize before anything is sized to it.
+    static void receiveFrame(Socket* socket, rurudu::MessageBuffer& buffer);
+    // The type of the frame just received, the read position left at the
+    // start of its header.
+    static Type typeOfFrame(rurudu::MessageBuffer& buffer);
 
     // Wire size of the fields of the concrete class (0 for a message without
     // fields); send sizes the buffer once from it.

@@ -31,18 +31,15 @@ NetworkMessage* NM_Factory::receive(NMStreamType socket)
     // One buffer for the whole process, kept at the largest size it needed.
     static rurudu::MessageBuffer buffer;
 
-    // Read the whole message and learn its type from the common header.
-    NetworkMessage header;
-    header.receive(socket, buffer);
-
     return netmsg::passNetworkFailuresOnly("NM_Factory::receive", [&] {
-        std::unique_ptr<NetworkMessage> message(create(header.getMessageType()));
+        // Read the whole message and take its type from the bytes: the
+        // message is decoded once, by the object of its own class.
+        NetworkMessage::receiveFrame(socket, buffer);
+        const NM_Type type = NetworkMessage::typeOfFrame(buffer);
+        std::unique_ptr<NetworkMessage> message(create(type));
         if (!message)
-            throw NetworkError(basic_stringize<char>() << "Received message type <"
-                                                       << static_cast<int32_t>(header.getMessageType())
+            throw NetworkError(basic_stringize<char>() << "Received message type <" << static_cast<int32_t>(type)
                                                        << "> is not a valid type");
-        // Read it again from the start, header and body, as its own class.
-        buffer.assumeSizeFromReservedBytes();
         message->deserialize(buffer);
         return message.release();
     });

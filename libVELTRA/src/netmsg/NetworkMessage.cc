@@ -128,22 +128,7 @@ void NetworkMessage::receive(Socket* socket, rurudu::MessageBuffer& buffer)
 {
     netmsg::passNetworkFailuresOnly("NetworkMessage::receive", [&] {
         G.Out(pdGendoc, "enter NetworkMessage::receive");
-        buffer.reset();
-        socket->receive(buffer(0), rurudu::MessageBuffer::reservedBytes);
-
-        // Refuse a length no network message can have before sizing anything
-        // to it: the link cannot be trusted to stay in frame after such a header.
-        const uint32_t length = announcedLength(buffer);
-        if (length < minimumSize || length > maximumSize)
-            throw NetworkError(basic_stringize<char>() << "invalid message length <" << length << ">, expected "
-                                                       << minimumSize << " to " << maximumSize
-                                                       << " bytes; the link is out of frame");
-        buffer.assumeSizeFromReservedBytes();
-        D.Out(pdDebug, "Got a MsgBuf of size %d bytes (including %d reserved)", static_cast<int>(buffer.size()),
-              int{rurudu::MessageBuffer::reservedBytes});
-        socket->receive(buffer(rurudu::MessageBuffer::reservedBytes),
-                        buffer.size() - rurudu::MessageBuffer::reservedBytes);
-
+        receiveFrame(socket, buffer);
         // The whole message has been read, so a body that fails to decode
         // leaves the link in frame for the next one.
         deserialize(buffer);
@@ -151,9 +136,30 @@ void NetworkMessage::receive(Socket* socket, rurudu::MessageBuffer& buffer)
     });
 }
 
-void NetworkMessage::deserializeFromPeer(rurudu::MessageBuffer& buffer)
+void NetworkMessage::receiveFrame(Socket* socket, rurudu::MessageBuffer& buffer)
 {
-    netmsg::passNetworkFailuresOnly("NetworkMessage::deserialize", [&] { deserialize(buffer); });
+    buffer.reset();
+    socket->receive(buffer(0), rurudu::MessageBuffer::reservedBytes);
+
+    // Refuse a length no network message can have before sizing anything to
+    // it: the link cannot be trusted to stay in frame after such a header.
+    const uint32_t length = announcedLength(buffer);
+    if (length < minimumSize || length > maximumSize)
+        throw NetworkError(basic_stringize<char>() << "invalid message length <" << length << ">, expected "
+                                                   << minimumSize << " to " << maximumSize
+                                                   << " bytes; the link is out of frame");
+    buffer.assumeSizeFromReservedBytes();
+    D.Out(pdDebug, "Got a MsgBuf of size %d bytes (including %d reserved)", static_cast<int>(buffer.size()),
+          int{rurudu::MessageBuffer::reservedBytes});
+    socket->receive(buffer(rurudu::MessageBuffer::reservedBytes), buffer.size() - rurudu::MessageBuffer::reservedBytes);
+}
+
+NetworkMessage::Type NetworkMessage::typeOfFrame(rurudu::MessageBuffer& buffer)
+{
+    const Type t = static_cast<Type>(buffer.read_int32());
+    // Back to the start of the message header.
+    buffer.assumeSizeFromReservedBytes();
+    return t;
 }
 
 } // namespace veltra
