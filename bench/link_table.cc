@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/ratio_reporter.hh"
+
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -120,25 +122,6 @@ void BM_floor_hashFind(benchmark::State& state)
 }
 BENCHMARK(BM_floor_hashFind)->Arg(10)->Arg(100)->Arg(1000);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> nanoseconds;
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime();  // all runs in ns
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void ratio(const char* what, const std::string& a, const std::string& b) const
-    {
-        auto x = nanoseconds.find(a), y = nanoseconds.find(b);
-        if (x != nanoseconds.end() && y != nanoseconds.end() && y->second > 0)
-            std::printf("%-52s %6.2f\n", what, x->second / y->second);
-    }
-};
 
 } // namespace
 
@@ -151,7 +134,7 @@ int main(int argc, char** argv)
         setrlimit(RLIMIT_NOFILE, &limit);
     }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    benchutil::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nratios (goal in brackets)\n");
     reporter.ratio("getSocketLink 1000 / 10 [<= 2]", "BM_getSocketLink/1000", "BM_getSocketLink/10");

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/fom_base/reason_of.hh"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -29,19 +31,6 @@ public:
     Set subclasses{"Object Classes", false};
     Cls* superclass = nullptr;
 };
-
-template <class E, class F>
-std::string reasonOf(F f)
-{
-    try {
-        f();
-    }
-    catch (const E& e) {
-        return e._reason;
-    }
-    ADD_FAILURE() << "nothing raised";
-    return "";
-}
 
 // ObjectRoot(1) > A(2) > B(3) > D(4); ObjectRoot > X(7) and A > X(8), i.e. X and A.X;
 // HLAobjectRoot(5) > C(6); ObjectRoot > E(9) > X(10) gives E.X.

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/fom_base/reason_of.hh"
+
 #include <deque>
 #include <functional>
 #include <memory>
@@ -15,19 +17,6 @@
 namespace {
 
 const uint32_t Top = 4294967295u;
-
-template <class E>
-std::string reasonOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    }
-    catch (const E& e) {
-        return e._reason;
-    }
-    ADD_FAILURE() << "nothing raised";
-    return "<nothing raised>";
-}
 
 veltra::RoutingSpace space(veltra::SpaceHandle h, const std::string& name, std::initializer_list<const char*> dims)
 {

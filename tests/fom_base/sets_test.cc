@@ -7,25 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/fom_base/reason_of.hh"
+
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace {
-
-template <class E>
-std::string reasonOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    }
-    catch (const E& e) {
-        return e._reason;
-    }
-    ADD_FAILURE() << "nothing raised";
-    return "<nothing raised>";
-}
 
 template <class Set>
 std::vector<veltra::Handle> handles(const Set& s)

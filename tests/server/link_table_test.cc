@@ -422,7 +422,7 @@ TEST(SocketServer, CheckMessageOfMessagesReadFromTheLinks)
         SCOPED_TRACE(claimed);
         Probe sent(1, claimed);
         sent.send(nullptr, out);
-        ASSERT_TRUE(writeAllTo(b->stream, out(0), out.size()));
+        ASSERT_TRUE(writeAll(b->stream, out(0), out.size()));
 
         platform::FdSet set;
         const int highest = server.table->addToFDSet(set);

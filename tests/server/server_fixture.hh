@@ -4,6 +4,8 @@
 
 #include "platform/fdset.hh"
 #include "platform/net.hh"
+#include "tests/fom_base/reason_of.hh"
+#include "tests/sockets/support.hh"
 
 #include <veltra/Exception.hh>
 #include <veltra/SocketServer.hh>
@@ -22,31 +24,8 @@
 
 namespace servertest {
 
-// Every test ends within this time or the process is killed (and fails).
-class Watchdog : public testing::EmptyTestEventListener {
-    void OnTestStart(const testing::TestInfo&) override { alarm(30); }
-    void OnTestEnd(const testing::TestInfo&) override { alarm(0); }
-};
-
-inline bool installWatchdog()
-{
-    testing::UnitTest::GetInstance()->listeners().Append(new Watchdog);
-    return true;
-}
-
-// Runs f and returns the reason of the E it raises; fails the test when it raises nothing.
-template <class E>
-std::string reasonOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    }
-    catch (const E& e) {
-        return e._reason;
-    }
-    ADD_FAILURE() << "nothing raised";
-    return "<nothing raised>";
-}
+using socktest::installWatchdog;
+using socktest::writeAll;
 
 inline int boundDatagram(uint16_t& port)
 {
@@ -124,19 +103,6 @@ struct Server {
         return c;
     }
 };
-
-inline bool writeAllTo(int fd, const void* data, size_t size)
-{
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-        const long r = platform::netSend(fd, p, size);
-        if (r <= 0)
-            return false;
-        p += r;
-        size -= static_cast<size_t>(r);
-    }
-    return true;
-}
 
 // True when fd still names an open descriptor.
 inline bool isOpen(int fd)
