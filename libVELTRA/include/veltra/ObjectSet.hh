@@ -23,6 +23,7 @@
 
 namespace veltra {
 
+class AttributeHandleSet;
 class NetworkMessage;
 class SecurityServer;
 
@@ -67,6 +68,39 @@ public:
     // Sends the message (it stays the caller's) over the federate's reliable link. A federate
     // that cannot be reached is traced on "OBJECTSET" and skipped; nothing is raised.
     void sendToFederate(NetworkMessage* message, FederateHandle federate);
+
+    // ---- Ownership ----
+    // Whether the federate owns the attribute. Raises ObjectNotKnown, then, without a security
+    // server, RTIinternalError "isAttributeOwnedByFederate not called by RTIG", then
+    // AttributeNotDefined.
+    bool isAttributeOwnedByFederate(FederateHandle federate, ObjectHandle object, AttributeHandle attribute) const;
+    // Tells the asking federate who owns the attribute: NM_Inform_Attribute_Ownership from the
+    // owner, or NM_Attribute_Is_Not_Owned from federate 0. Raises ObjectNotKnown, then
+    // AttributeNotDefined; without a security server it only traces "Should only be called by
+    // RTIG".
+    void queryAttributeOwnership(FederateHandle federate, ObjectHandle object, AttributeHandle attribute);
+    // The first size attributes (at most all of them), offered by the federate, return to
+    // owned. Raises ObjectNotKnown, then per attribute in order AttributeNotDefined,
+    // AttributeNotOwned or AttributeDivestitureWasNotRequested (empty reasons) before anything
+    // changes; without a security server then RTIinternalError "CancelNegotiatedAttribute
+    // OwnershipDivestiture called on the RTIA.".
+    void cancelNegotiatedAttributeOwnershipDivestiture(FederateHandle federate, ObjectHandle object,
+                                                       const std::vector<AttributeHandle>& attributes, uint16_t size);
+    // Carried out by the object classes: accepted and ignored here.
+    void negotiatedAttributeOwnershipDivestiture(FederateHandle federate, ObjectHandle object,
+                                                 AttributeHandle* attributes, uint16_t size, const std::string& tag);
+    void attributeOwnershipAcquisition(FederateHandle federate, ObjectHandle object, AttributeHandle* attributes,
+                                       uint16_t size, const std::string& tag);
+    void attributeOwnershipAcquisitionIfAvailable(FederateHandle federate, ObjectHandle object,
+                                                  AttributeHandle* attributes, uint16_t size);
+    void unconditionalAttributeOwnershipDivestiture(FederateHandle federate, ObjectHandle object,
+                                                    AttributeHandle* attributes, uint16_t size);
+    void cancelAttributeOwnershipAcquisition(FederateHandle federate, ObjectHandle object,
+                                             const std::vector<AttributeHandle>& attributes, uint16_t size);
+    // Returns no set (null).
+    AttributeHandleSet* attributeOwnershipReleaseResponse(FederateHandle federate, ObjectHandle object,
+                                                          const std::vector<AttributeHandle>& attributes,
+                                                          uint16_t size);
 
     // Accepted and ignored.
     void changeAttributeTransportationType(ObjectHandle object, AttributeHandle* attributes, uint16_t size,
