@@ -295,7 +295,7 @@ TEST(ObjectClassDiscovery, AtSubscription)
     m.instance(1, Truck, 13, "truck13");
     m.instance(2, Vehicle, 14, "vehicle14");
     m.instance(1, Vehicle, 15, "vehicle15");
-    fed.expectSilence();
+    expectSilence(fed, 3);
 
     auto expectDiscover = [&](FederateHandle to, ObjectHandle object, ObjectClassHandle label, const char* name) {
         auto d = fed[to].expect<veltra::NM_Discover_Object>();
@@ -310,18 +310,18 @@ TEST(ObjectClassDiscovery, AtSubscription)
     // Federate 3 subscribes to Car: the Car instance of another federate only.
     m.classes.subscribe(3, Car, {speed}, nullptr);
     expectDiscover(3, 11, Car, "car11");
-    fed.expectSilence();
+    expectSilence(fed, 3);
 
     // Then to Vehicle: Vehicle's instances, then Truck's (as Vehicle); Car is its own.
     m.classes.subscribe(3, Vehicle, {position}, nullptr);
     expectDiscover(3, 14, Vehicle, "vehicle14");
     expectDiscover(3, 15, Vehicle, "vehicle15");
     expectDiscover(3, 13, Vehicle, "truck13");
-    fed.expectSilence();
+    expectSilence(fed, 3);
 
     // A second subscription discovers nothing more.
     m.classes.subscribe(3, Vehicle, {privilege, position}, nullptr);
-    fed.expectSilence();
+    expectSilence(fed, 3);
 
     // A subscriber of the root discovers everything below it that it does not own.
     m.classes.subscribe(2, Root, {privilege}, nullptr);
@@ -329,11 +329,11 @@ TEST(ObjectClassDiscovery, AtSubscription)
     expectDiscover(2, 11, Root, "car11");
     expectDiscover(2, 12, Root, "car12");
     expectDiscover(2, 13, Root, "truck13");
-    fed.expectSilence();
+    expectSilence(fed, 3);
 
     // The local process sends nothing.
     Model local(nullptr);
     local.instance(1, Car, 11);
     local.classes.subscribe(3, Car, {speed}, nullptr);
-    fed.expectSilence();
+    expectSilence(fed, 3);
 }

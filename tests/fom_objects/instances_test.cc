@@ -22,7 +22,7 @@ struct Role {
     void expectSilence()
     {
         if (federation)
-            federation->expectSilence();
+            fomtest::expectSilence(*federation, 4);
     }
     std::unique_ptr<Federation> federation;
     std::unique_ptr<Model> model;

@@ -80,6 +80,26 @@ struct Model {
     veltra::ObjectClassSet classes;
 };
 
+// Federates 1 to n (all joined) receive nothing more: one short poll over all their ends, so
+// a table of many steps stays quick.
+inline void expectSilence(Federation& fed, FederateHandle n)
+{
+    std::vector<pollfd> ends;
+    std::vector<FederateHandle> owners;
+    for (FederateHandle f = 1; f <= n; ++f)
+        if (fed[f].open) {
+            ends.push_back(pollfd{fed[f].link->returnSocket(), POLLIN, 0});
+            owners.push_back(f);
+        }
+    int r;
+    do
+        r = ::poll(ends.data(), ends.size(), silenceMs);
+    while (r < 0 && errno == EINTR);
+    ASSERT_GE(r, 0);
+    for (size_t i = 0; i < ends.size(); ++i)
+        EXPECT_EQ(ends[i].revents, 0) << "federate " << owners[i] << " received more";
+}
+
 // Regions of one two-dimensional space, each extent [lo, hi] on both dimensions.
 struct Regions {
     std::deque<veltra::RoutingSpace> spaces;

@@ -48,7 +48,7 @@ struct Scene {
         m.attr(20, speed).associate(updateRegion);
         for (FederateHandle f : discovering)
             EXPECT_NE(fed[f].expect<veltra::NM_Discover_Object>(), nullptr) << "federate " << f;
-        fed.expectSilence();
+        expectSilence(fed, 8);
     }
 
     veltra::SecurityServer* joinAll()
@@ -97,7 +97,7 @@ TEST(ObjectClassWalk, UpdateReachesEachSubscriberWithItsAttributes)
         expectReflect(s.fed, 5, {{position}, {"here"}}, dated);
         expectReflect(s.fed, 6, {{position}, {"here"}}, dated);
         expectReflect(s.fed, 7, {{speed}, {"fast"}}, dated);
-        s.fed.expectSilence();
+        expectSilence(s.fed, 8);
     }
 }
 
@@ -128,7 +128,7 @@ TEST(ObjectClassWalk, DiscoverAndRemoveLabelledWithTheSubscribedClass)
         EXPECT_EQ(d->getObjectClass(), label);
         EXPECT_EQ(d->getLabel(), "car30");
     }
-    fed.expectSilence();
+    expectSilence(fed, 5);
 
     m.classes.deleteObject(1, m.objects.getObject(30), veltra::FedTime(9.0), "bye");
     for (const auto& [to, label] : discovered) {
@@ -142,7 +142,7 @@ TEST(ObjectClassWalk, DiscoverAndRemoveLabelledWithTheSubscribedClass)
         EXPECT_TRUE(r->isDated());
         EXPECT_EQ(r->getDate().getTime(), 9.0);
     }
-    fed.expectSilence();
+    expectSilence(fed, 5);
     EXPECT_FALSE(m.cls(Car)->isInstanceInClass(30));
     // The object set keeps the record; a second deletion finds it in no class.
     EXPECT_EQ(reasonOf<veltra::ObjectNotKnown>([&] { m.classes.deleteObject(1, m.objects.getObject(30), ""); }),
@@ -163,5 +163,5 @@ TEST(ObjectClassWalk, UpdateWithCountsThatDifferSendsNothing)
     reasonOf<veltra::RTIinternalError>([&] {
         s.m.cls(Car)->updateAttributeValues(2, car, {speed}, {bytes("x")}, 2, "t");
     });
-    s.fed.expectSilence();
+    expectSilence(s.fed, 8);
 }
