@@ -13,26 +13,17 @@
 #include <veltra/ObjectClassSet.hh>
 #include <veltra/ObjectSet.hh>
 #include <veltra/SecurityServer.hh>
-#include <veltra/SocketServer.hh>
-#include <veltra/SocketTCP.hh>
-#include <veltra/SocketTuple.hh>
-#include <veltra/SocketUDP.hh>
-
-#include "platform/net.hh"
 
 #include <benchmark/benchmark.h>
 
+#include "bench/joined_table.hh"
 #include "bench/ratio_reporter.hh"
 
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdio>
-#include <iostream>
 #include <map>
 #include <memory>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -41,94 +32,30 @@ namespace {
 using veltra::AttributeHandle;
 using veltra::FederateHandle;
 
-// A reliable link that sends nowhere and counts what it is given.
-class CountingLink : public veltra::SocketTCP {
-public:
-    void send(const unsigned char*, size_t size) override
-    {
-        bytes += size;
-        ++messages;
-    }
-    uint64_t bytes = 0;
-    uint64_t messages = 0;
-};
-
-// Federation 1 with federates 1 to n joined over 127.0.0.1, each link then replaced by a
-// counting one.
+// Federation 1 with federates 1 to n joined over 127.0.0.1, every link a counting one.
 class CountingFederation {
 public:
     explicit CountingFederation(int n)
+        : links(n, [](int) { return true; }), audit(auditPath),
+          security(std::make_unique<veltra::SecurityServer>(*links.table, audit, 1))
     {
-        listener->createTCPServer(0, platform::netLoopback());
-        uint32_t addr = 0;
-        uint16_t port = 0;
-        platform::netLocalName(listener->returnSocket(), addr, port);
-        datagramFd = platform::netDatagramSocket();
-        platform::netBind(datagramFd, platform::netLoopback(), 0);
-        datagram->attach(datagramFd, 0x7F000001ul, 0);
-        table = std::make_unique<veltra::SocketServer>(listener.get(), datagram.get(), 0);
-        audit = std::make_unique<veltra::AuditFile>(auditPath);
-        security = std::make_unique<veltra::SecurityServer>(*table, *audit, 1);
-        for (int f = 1; f <= n; ++f) {
-            const int fd = platform::netStreamSocket();
-            if (fd < 0 || platform::netConnect(fd, platform::netLoopback(), port) != 0)
-                throw std::runtime_error("connect");
-            clients.push_back(fd);
-            table->open();
-            veltra::SocketTuple* tuple = *table->begin();
-            table->setReferences(tuple->ReliableLink->returnSocket(), 1, static_cast<FederateHandle>(f), 0x7F000001ul,
-                                 0);
-            realLinks.emplace_back(tuple->ReliableLink);
-            counters.push_back(new CountingLink);
-            tuple->ReliableLink = counters.back();
-        }
     }
-
     ~CountingFederation()
     {
-        // The sockets print their byte totals when deleted.
-        std::ostringstream sink;
-        std::streambuf* saved = std::cout.rdbuf(sink.rdbuf());
         security.reset();
-        table.reset();
-        realLinks.clear();
-        datagram.reset();
-        listener.reset();
-        audit.reset();
-        std::cout.rdbuf(saved);
-        for (int fd : clients)
-            platform::netClose(fd);
-        platform::netClose(datagramFd);
         std::remove(auditPath.c_str());
     }
 
-    uint64_t messages() const
-    {
-        uint64_t total = 0;
-        for (const CountingLink* c : counters)
-            total += c->messages;
-        return total;
-    }
-    uint64_t bytes() const
-    {
-        uint64_t total = 0;
-        for (const CountingLink* c : counters)
-            total += c->bytes;
-        return total;
-    }
-
-    std::unique_ptr<veltra::SecurityServer> security;
+    uint64_t messages() const { return links.countedMessages(); }
+    uint64_t bytes() const { return links.countedBytes(); }
 
 private:
     std::string auditPath = "/tmp/bench_object_classes_audit_" + std::to_string(::getpid());
-    std::unique_ptr<veltra::SocketTCP> listener = std::make_unique<veltra::SocketTCP>();
-    std::unique_ptr<veltra::SocketUDP> datagram = std::make_unique<veltra::SocketUDP>();
-    int datagramFd = -1;
-    std::unique_ptr<veltra::SocketServer> table;
-    std::unique_ptr<veltra::AuditFile> audit;
-    std::vector<int> clients;
-    std::vector<CountingLink*> counters;  // owned by the tuples
-    std::vector<std::unique_ptr<veltra::SocketTCP>> realLinks;
+    benchutil::JoinedTable links;
+    veltra::AuditFile audit;
+
+public:
+    std::unique_ptr<veltra::SecurityServer> security;
 };
 
 // ObjectRoot (1) {privilegeToDelete} <- Vehicle (2) {+ position} <- Vehicle.Car (3) {+ speed}.

@@ -7,34 +7,11 @@
 
 using namespace fomtest;
 
-namespace {
-
-struct Role {
-    explicit Role(bool server, FederateHandle joined = 4)
-    {
-        if (server) {
-            federation = std::make_unique<Federation>();
-            for (FederateHandle f = 1; f <= joined; ++f)
-                federation->join(f);
-        }
-        model = std::make_unique<Model>(server ? federation->security.get() : nullptr);
-    }
-    void expectSilence()
-    {
-        if (federation)
-            fomtest::expectSilence(*federation, 4);
-    }
-    std::unique_ptr<Federation> federation;
-    std::unique_ptr<Model> model;
-};
-
-} // namespace
-
 TEST(ObjectInstances, RegistrationOwners)
 {
     for (bool server : {true, false}) {
         SCOPED_TRACE(server ? "server" : "local");
-        Role role(server);
+        Role role(server, 4);
         Model& m = *role.model;
         m.classes.publish(1, Car, {speed}, true);
         veltra::Object* car = m.instance(1, Car, 40, "car40");
@@ -75,7 +52,7 @@ TEST(ObjectInstances, UpdateRefusals)
 {
     for (bool server : {true, false}) {
         SCOPED_TRACE(server ? "server" : "local");
-        Role role(server);
+        Role role(server, 4);
         Model& m = *role.model;
         m.classes.publish(1, Car, {speed}, true);
         m.classes.subscribe(2, Car, {position, speed}, nullptr);
@@ -120,7 +97,7 @@ TEST(ObjectInstances, DeletionPrivilege)
 {
     for (bool server : {true, false}) {
         SCOPED_TRACE(server ? "server" : "local");
-        Role role(server);
+        Role role(server, 4);
         Model& m = *role.model;
         m.classes.publish(1, Car, {speed}, true);
         m.classes.publish(2, Car, {speed}, true);
@@ -145,7 +122,7 @@ TEST(ObjectInstances, KillFederate)
 {
     for (bool server : {true, false}) {
         SCOPED_TRACE(server ? "server" : "local");
-        Role role(server);
+        Role role(server, 4);
         Model& m = *role.model;
         m.classes.subscribe(3, Vehicle, {position}, nullptr);
         m.classes.publish(1, Car, {speed}, true);

@@ -136,21 +136,22 @@ void ObjectClassSet::updateAttributeValues(FederateHandle federate, Object* obje
                                            const std::vector<AttributeValue_t>& values, const FedTime& time,
                                            const std::string& tag)
 {
-    if (attributes.size() != values.size())
-        throw RTIinternalError(basic_stringize<char>() << "UpdateAttributeValues: " << attributes.size()
-                                                       << " attributes, " << values.size() << " values.");
-    ObjectClass* objectClass = getObjectFromHandle(object->getClass());
-    D.Out(pdProtocol, "Federate %d Updating object %d from class %d.", federate, object->getHandle(),
-          objectClass->getHandle());
-    ObjectClass::BroadcastListPtr list = objectClass->updateAttributeValues(
-        federate, object, attributes, values, static_cast<uint32_t>(attributes.size()), FedTime(time), tag);
-    walkUp(objectClass, *list, object, "Broadcasting RAV msg to", object->getHandle());
+    const FedTime copy(time);
+    updateAttributeValues(federate, object, attributes, values, &copy, tag);
 }
 
 void ObjectClassSet::updateAttributeValues(FederateHandle federate, Object* object,
                                            const std::vector<AttributeHandle>& attributes,
                                            const std::vector<AttributeValue_t>& values, const std::string& tag)
 {
+    updateAttributeValues(federate, object, attributes, values, nullptr, tag);
+}
+
+void ObjectClassSet::updateAttributeValues(FederateHandle federate, Object* object,
+                                           const std::vector<AttributeHandle>& attributes,
+                                           const std::vector<AttributeValue_t>& values, const FedTime* time,
+                                           const std::string& tag)
+{
     if (attributes.size() != values.size())
         throw RTIinternalError(basic_stringize<char>() << "UpdateAttributeValues: " << attributes.size()
                                                        << " attributes, " << values.size() << " values.");
@@ -158,26 +159,27 @@ void ObjectClassSet::updateAttributeValues(FederateHandle federate, Object* obje
     D.Out(pdProtocol, "Federate %d Updating object %d from class %d.", federate, object->getHandle(),
           objectClass->getHandle());
     ObjectClass::BroadcastListPtr list = objectClass->updateAttributeValues(
-        federate, object, attributes, values, static_cast<uint32_t>(attributes.size()), tag);
+        federate, object, attributes, values, static_cast<uint32_t>(attributes.size()), time, tag);
     walkUp(objectClass, *list, object, "Broadcasting RAV msg to", object->getHandle());
 }
 
 void ObjectClassSet::deleteObject(FederateHandle federate, Object* object, FedTime time, const std::string& tag)
 {
-    ObjectClass* objectClass = getInstanceClass(*object);
-    D.Out(pdRegister, "Federate %d attempts to delete instance %d in class %d.", federate, object->getHandle(),
-          objectClass->getHandle());
-    ObjectClass::BroadcastListPtr list = objectClass->deleteInstance(federate, object, time, tag);
-    if (list != nullptr)
-        walkUp(objectClass, *list, nullptr, "Broadcasting Remove msg to", object->getHandle());
+    deleteObject(federate, object, &time, tag);
 }
 
 void ObjectClassSet::deleteObject(FederateHandle federate, Object* object, const std::string& tag)
 {
+    deleteObject(federate, object, nullptr, tag);
+}
+
+void ObjectClassSet::deleteObject(FederateHandle federate, Object* object, const FedTime* time,
+                                  const std::string& tag)
+{
     ObjectClass* objectClass = getInstanceClass(*object);
     D.Out(pdRegister, "Federate %d attempts to delete instance %d in class %d.", federate, object->getHandle(),
           objectClass->getHandle());
-    ObjectClass::BroadcastListPtr list = objectClass->deleteInstance(federate, object, tag);
+    ObjectClass::BroadcastListPtr list = objectClass->deleteInstance(federate, object, time, tag);
     if (list != nullptr)
         walkUp(objectClass, *list, nullptr, "Broadcasting Remove msg to", object->getHandle());
 }
