@@ -18,6 +18,7 @@
 #include <veltra/FedTime.hh>
 #include <veltra/HandleSet.hh>
 #include <veltra/ObjectClass.hh>
+#include <veltra/PrettyDebug.hh>
 #include <veltra/TreeNamedAndHandledSet.hh>
 
 #include <memory>
@@ -98,7 +99,7 @@ private:
     void deleteObject(FederateHandle federate, Object* object, const FedTime* time, const std::string& tag);
     // Hands the list to each superclass of the class in turn, tracing each step.
     void walkUp(ObjectClass* from, ObjectClassBroadcastList& list, const Object* source, const char* trace,
-                ObjectHandle object);
+                ObjectHandle object, pdDebugLevel level = pdProtocol);
 
     SecurityServer* server;
 };
