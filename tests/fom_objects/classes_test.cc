@@ -235,8 +235,8 @@ TEST(ObjectClassDeclarations, SubscriptionResultAndRegions)
         Role role(server, 5);
         Model& m = *role.model;
         Regions g;
-        const veltra::RTIRegion* r1 = g.make(0, 10);
-        const veltra::RTIRegion* r2 = g.make(20, 30);
+        const veltra::RTIRegion* r1 = g.make(1, {{0, 10}});
+        const veltra::RTIRegion* r2 = g.make(1, {{20, 30}});
         veltra::ObjectClass* car = m.cls(Car);
 
         EXPECT_FALSE(car->subscribe(3, {}, nullptr));  // empty: no subscriber yet
