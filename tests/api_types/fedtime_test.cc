@@ -2,6 +2,8 @@
 #include <RTI.hh>
 #include <fedtime.hh>
 
+#include "foreign_types.hh"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,26 +13,6 @@
 #include <string>
 
 namespace {
-
-struct OtherTime : RTI::FedTime {
-    void setZero() override {}
-    RTI::Boolean isZero() override { return RTI::RTI_TRUE; }
-    void setEpsilon() override {}
-    void setPositiveInfinity() override {}
-    RTI::Boolean isPositiveInfinity() override { return RTI::RTI_FALSE; }
-    RTI::FedTime& operator+=(const RTI::FedTime&) override { return *this; }
-    RTI::FedTime& operator-=(const RTI::FedTime&) override { return *this; }
-    RTI::Boolean operator<=(const RTI::FedTime&) const override { return RTI::RTI_TRUE; }
-    RTI::Boolean operator<(const RTI::FedTime&) const override { return RTI::RTI_FALSE; }
-    RTI::Boolean operator>=(const RTI::FedTime&) const override { return RTI::RTI_TRUE; }
-    RTI::Boolean operator>(const RTI::FedTime&) const override { return RTI::RTI_FALSE; }
-    RTI::Boolean operator==(const RTI::FedTime&) const override { return RTI::RTI_TRUE; }
-    RTI::FedTime& operator=(const RTI::FedTime&) override { return *this; }
-    int encodedLength() const override { return 0; }
-    void encode(char*) const override {}
-    int getPrintableLength() const override { return 1; }
-    void getPrintableString(char* buffer) override { buffer[0] = '\0'; }
-};
 
 std::string printable(RTIfedTime time)
 {
@@ -98,7 +80,7 @@ TEST(RTIfedTime, ArithmeticAndComparisonThroughTheInterface)
 TEST(RTIfedTime, AnotherTimeClassIsRefusedAndChangesNothing)
 {
     RTIfedTime time(7.0);
-    OtherTime other;
+    ForeignTime other;
     RTI::FedTime& base = time;
     EXPECT_THROW(base += other, RTI::InvalidFederationTime);
     EXPECT_THROW(base -= other, RTI::InvalidFederationTime);

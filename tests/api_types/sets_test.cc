@@ -4,6 +4,7 @@
 #include <fedtime.hh>
 
 #include "duzAZA/src/types/RTItypesImp.hh"
+#include "foreign_types.hh"
 
 #include <gtest/gtest.h>
 
@@ -338,36 +339,6 @@ TEST(Region, RefusalsLeaveTheRegionUnchanged)
 }
 
 // ----- veltra_cast
-
-struct ForeignAttributeHandleSet : RTI::AttributeHandleSet {
-    RTI::ULong size() const override { return 0; }
-    RTI::AttributeHandle getHandle(RTI::ULong) const override { return 0; }
-    void add(RTI::AttributeHandle) override {}
-    void remove(RTI::AttributeHandle) override {}
-    void empty() override {}
-    RTI::Boolean isEmpty() const override { return RTI::RTI_TRUE; }
-    RTI::Boolean isMember(RTI::AttributeHandle) const override { return RTI::RTI_FALSE; }
-};
-
-struct ForeignTime : RTI::FedTime {
-    void setZero() override {}
-    RTI::Boolean isZero() override { return RTI::RTI_TRUE; }
-    void setEpsilon() override {}
-    void setPositiveInfinity() override {}
-    RTI::Boolean isPositiveInfinity() override { return RTI::RTI_FALSE; }
-    RTI::FedTime& operator+=(const RTI::FedTime&) override { return *this; }
-    RTI::FedTime& operator-=(const RTI::FedTime&) override { return *this; }
-    RTI::Boolean operator<=(const RTI::FedTime&) const override { return RTI::RTI_TRUE; }
-    RTI::Boolean operator<(const RTI::FedTime&) const override { return RTI::RTI_FALSE; }
-    RTI::Boolean operator>=(const RTI::FedTime&) const override { return RTI::RTI_TRUE; }
-    RTI::Boolean operator>(const RTI::FedTime&) const override { return RTI::RTI_FALSE; }
-    RTI::Boolean operator==(const RTI::FedTime&) const override { return RTI::RTI_TRUE; }
-    RTI::FedTime& operator=(const RTI::FedTime&) override { return *this; }
-    int encodedLength() const override { return 0; }
-    void encode(char*) const override {}
-    int getPrintableLength() const override { return 1; }
-    void getPrintableString(char* buffer) override { buffer[0] = '\0'; }
-};
 
 struct FederatesOwnTime : RTIfedTime {
     FederatesOwnTime() : RTIfedTime(4.0) {}

@@ -12,31 +12,10 @@ namespace veltra {
 
 namespace {
 
-// Attribute and parameter pairs have the same shape; one set of helpers serves both.
-typedef std::vector<AttributeHandleValuePair> Pairs;
-static_assert(std::is_same<AttributeHandleValuePair, ParameterHandleValuePair>::value, "one pair shape");
-
 void checkIndex(RTI::ULong i, RTI::ULong size)
 {
     if (i >= size)
         throw RTI::ArrayIndexOutOfBounds("");
-}
-
-void copyValue(const AttributeValue_t& value, char* buff, RTI::ULong& valueLength)
-{
-    valueLength = value.size();
-    std::copy(value.begin(), value.end(), buff);
-}
-
-char* valuePointer(const AttributeValue_t& value, RTI::ULong& valueLength)
-{
-    valueLength = value.size();
-    return const_cast<char*>(value.data());
-}
-
-void addPair(Pairs& pairs, RTI::Handle h, const char* buff, RTI::ULong valueLength)
-{
-    pairs.emplace_back(h, AttributeValue_t(buff, buff + valueLength));
 }
 
 // Erases the first element whose handle is h; the others keep their order.
@@ -52,11 +31,6 @@ void removeFirst(std::vector<Element>& elements, RTI::ULong h, HandleOf handleOf
 
 RTI::ULong pairHandle(const AttributeHandleValuePair& pair) { return pair.first; }
 RTI::ULong plainHandle(RTI::ULong handle) { return handle; }
-
-RTI::Boolean isMemberOf(const std::vector<RTI::ULong>& handles, RTI::ULong h)
-{
-    return std::find(handles.begin(), handles.end(), h) != handles.end() ? RTI::RTI_TRUE : RTI::RTI_FALSE;
-}
 
 // The count only reserves room; room the process cannot have is the API's MemoryExhausted.
 template <class Set>
@@ -112,51 +86,115 @@ uint32_t bound(RTI::ULong v)
 
 } // namespace
 
-// ----- AttributeHandleValuePairSetImp
+// ----- pair sets
 
-AttributeHandleValuePairSetImp::AttributeHandleValuePairSetImp(RTI::ULong count)
-    : _order(RECEIVE), _transport(RELIABLE)
+template <class Interface>
+HandleValuePairSetImp<Interface>::HandleValuePairSetImp(RTI::ULong count) : _order(RECEIVE), _transport(RELIABLE)
 {
     _set.reserve(count);
 }
 
-AttributeHandleValuePairSetImp::AttributeHandleValuePairSetImp(const std::vector<AttributeHandleValuePair>& pairs)
-    : _set(pairs), _order(RECEIVE), _transport(RELIABLE)
-{
-}
-
-AttributeHandleValuePairSetImp::AttributeHandleValuePairSetImp(std::vector<AttributeHandleValuePair>&& pairs)
+template <class Interface>
+HandleValuePairSetImp<Interface>::HandleValuePairSetImp(std::vector<AttributeHandleValuePair> pairs)
     : _set(std::move(pairs)), _order(RECEIVE), _transport(RELIABLE)
 {
 }
 
-AttributeHandleValuePairSetImp::~AttributeHandleValuePairSetImp() = default;
+template <class Interface>
+HandleValuePairSetImp<Interface>::~HandleValuePairSetImp() = default;
 
-RTI::ULong AttributeHandleValuePairSetImp::size() const { return _set.size(); }
-
-RTI::Handle AttributeHandleValuePairSetImp::getHandle(RTI::ULong i) const
+template <class Interface>
+RTI::ULong HandleValuePairSetImp<Interface>::size() const
 {
-    checkIndex(i, size());
+    return _set.size();
+}
+
+// The index checks go through size() as a virtual call.
+template <class Interface>
+RTI::Handle HandleValuePairSetImp<Interface>::getHandle(RTI::ULong i) const
+{
+    checkIndex(i, this->size());
     return _set[i].first;
 }
 
-RTI::ULong AttributeHandleValuePairSetImp::getValueLength(RTI::ULong i) const
+template <class Interface>
+RTI::ULong HandleValuePairSetImp<Interface>::getValueLength(RTI::ULong i) const
 {
-    checkIndex(i, size());
+    checkIndex(i, this->size());
     return _set[i].second.size();
 }
 
-void AttributeHandleValuePairSetImp::getValue(RTI::ULong i, char* buff, RTI::ULong& valueLength) const
+// The incoming length is not read: the caller gives room for getValueLength(i) bytes.
+template <class Interface>
+void HandleValuePairSetImp<Interface>::getValue(RTI::ULong i, char* buff, RTI::ULong& valueLength) const
 {
-    checkIndex(i, size());
-    copyValue(_set[i].second, buff, valueLength);
+    checkIndex(i, this->size());
+    const AttributeValue_t& value = _set[i].second;
+    valueLength = value.size();
+    std::copy(value.begin(), value.end(), buff);
 }
 
-char* AttributeHandleValuePairSetImp::getValuePointer(RTI::ULong i, RTI::ULong& valueLength) const
+template <class Interface>
+char* HandleValuePairSetImp<Interface>::getValuePointer(RTI::ULong i, RTI::ULong& valueLength) const
 {
-    checkIndex(i, size());
-    return valuePointer(_set[i].second, valueLength);
+    checkIndex(i, this->size());
+    const AttributeValue_t& value = _set[i].second;
+    valueLength = value.size();
+    return const_cast<char*>(value.data());
 }
+
+template <class Interface>
+void HandleValuePairSetImp<Interface>::add(RTI::Handle h, const char* buff, RTI::ULong valueLength)
+{
+    _set.emplace_back(h, AttributeValue_t(buff, buff + valueLength));
+}
+
+template <class Interface>
+void HandleValuePairSetImp<Interface>::remove(RTI::Handle h)
+{
+    removeFirst(_set, h, pairHandle);
+}
+
+template <class Interface>
+void HandleValuePairSetImp<Interface>::moveFrom(const Interface&, RTI::ULong&)
+{
+    throw RTI::RTIinternalError("unimplemented function moveFrom()");
+}
+
+template <class Interface>
+void HandleValuePairSetImp<Interface>::empty()
+{
+    _set.clear();
+}
+
+// Iteration is by index from 0 to size() - 1; these three are inert.
+template <class Interface>
+RTI::ULong HandleValuePairSetImp<Interface>::start() const
+{
+    return 0;
+}
+
+template <class Interface>
+RTI::ULong HandleValuePairSetImp<Interface>::valid(RTI::ULong) const
+{
+    return 0;
+}
+
+template <class Interface>
+RTI::ULong HandleValuePairSetImp<Interface>::next(RTI::ULong) const
+{
+    return 0;
+}
+
+template class HandleValuePairSetImp<RTI::AttributeHandleValuePairSet>;
+template class HandleValuePairSetImp<RTI::ParameterHandleValuePairSet>;
+
+AttributeHandleValuePairSetImp::AttributeHandleValuePairSetImp(RTI::ULong count) : HandleValuePairSetImp(count) {}
+AttributeHandleValuePairSetImp::AttributeHandleValuePairSetImp(std::vector<AttributeHandleValuePair> pairs)
+    : HandleValuePairSetImp(std::move(pairs))
+{
+}
+AttributeHandleValuePairSetImp::~AttributeHandleValuePairSetImp() = default;
 
 RTI::TransportType AttributeHandleValuePairSetImp::getTransportType(RTI::ULong) const { return _transport; }
 RTI::OrderType AttributeHandleValuePairSetImp::getOrderType(RTI::ULong) const { return _order; }
@@ -166,68 +204,12 @@ RTI::Region* AttributeHandleValuePairSetImp::getRegion(RTI::ULong) const
     throw RTI::RTIinternalError("unimplemented function getRegion()");
 }
 
-void AttributeHandleValuePairSetImp::add(RTI::Handle h, const char* buff, RTI::ULong valueLength)
-{
-    addPair(_set, h, buff, valueLength);
-}
-
-void AttributeHandleValuePairSetImp::remove(RTI::Handle h) { removeFirst(_set, h, pairHandle); }
-
-void AttributeHandleValuePairSetImp::moveFrom(const RTI::AttributeHandleValuePairSet&, RTI::ULong&)
-{
-    throw RTI::RTIinternalError("unimplemented function moveFrom()");
-}
-
-void AttributeHandleValuePairSetImp::empty() { _set.clear(); }
-RTI::ULong AttributeHandleValuePairSetImp::start() const { return 0; }
-RTI::ULong AttributeHandleValuePairSetImp::valid(RTI::ULong) const { return 0; }
-RTI::ULong AttributeHandleValuePairSetImp::next(RTI::ULong) const { return 0; }
-
-// ----- ParameterHandleValuePairSetImp
-
-ParameterHandleValuePairSetImp::ParameterHandleValuePairSetImp(RTI::ULong count)
-    : _order(RECEIVE), _transport(RELIABLE)
-{
-    _set.reserve(count);
-}
-
-ParameterHandleValuePairSetImp::ParameterHandleValuePairSetImp(const std::vector<ParameterHandleValuePair>& pairs)
-    : _set(pairs), _order(RECEIVE), _transport(RELIABLE)
+ParameterHandleValuePairSetImp::ParameterHandleValuePairSetImp(RTI::ULong count) : HandleValuePairSetImp(count) {}
+ParameterHandleValuePairSetImp::ParameterHandleValuePairSetImp(std::vector<ParameterHandleValuePair> pairs)
+    : HandleValuePairSetImp(std::move(pairs))
 {
 }
-
-ParameterHandleValuePairSetImp::ParameterHandleValuePairSetImp(std::vector<ParameterHandleValuePair>&& pairs)
-    : _set(std::move(pairs)), _order(RECEIVE), _transport(RELIABLE)
-{
-}
-
 ParameterHandleValuePairSetImp::~ParameterHandleValuePairSetImp() = default;
-
-RTI::ULong ParameterHandleValuePairSetImp::size() const { return _set.size(); }
-
-RTI::Handle ParameterHandleValuePairSetImp::getHandle(RTI::ULong i) const
-{
-    checkIndex(i, size());
-    return _set[i].first;
-}
-
-RTI::ULong ParameterHandleValuePairSetImp::getValueLength(RTI::ULong i) const
-{
-    checkIndex(i, size());
-    return _set[i].second.size();
-}
-
-void ParameterHandleValuePairSetImp::getValue(RTI::ULong i, char* buff, RTI::ULong& valueLength) const
-{
-    checkIndex(i, size());
-    copyValue(_set[i].second, buff, valueLength);
-}
-
-char* ParameterHandleValuePairSetImp::getValuePointer(RTI::ULong i, RTI::ULong& valueLength) const
-{
-    checkIndex(i, size());
-    return valuePointer(_set[i].second, valueLength);
-}
 
 RTI::TransportType ParameterHandleValuePairSetImp::getTransportType() const { return _transport; }
 RTI::OrderType ParameterHandleValuePairSetImp::getOrderType() const { return _order; }
@@ -237,67 +219,81 @@ RTI::Region* ParameterHandleValuePairSetImp::getRegion() const
     throw RTI::RTIinternalError("unimplemented function getRegion()");
 }
 
-void ParameterHandleValuePairSetImp::add(RTI::Handle h, const char* buff, RTI::ULong valueLength)
+// ----- handle sets
+
+template <class Interface>
+HandleSetImp<Interface>::HandleSetImp(RTI::ULong count)
 {
-    addPair(_set, h, buff, valueLength);
+    _set.reserve(count);
 }
 
-void ParameterHandleValuePairSetImp::remove(RTI::Handle h) { removeFirst(_set, h, pairHandle); }
-
-void ParameterHandleValuePairSetImp::moveFrom(const RTI::ParameterHandleValuePairSet&, RTI::ULong&)
+template <class Interface>
+HandleSetImp<Interface>::HandleSetImp(std::vector<RTI::Handle> handles) : _set(std::move(handles))
 {
-    throw RTI::RTIinternalError("unimplemented function moveFrom()");
 }
 
-void ParameterHandleValuePairSetImp::empty() { _set.clear(); }
-RTI::ULong ParameterHandleValuePairSetImp::start() const { return 0; }
-RTI::ULong ParameterHandleValuePairSetImp::valid(RTI::ULong) const { return 0; }
-RTI::ULong ParameterHandleValuePairSetImp::next(RTI::ULong) const { return 0; }
+template <class Interface>
+HandleSetImp<Interface>::~HandleSetImp() = default;
 
-// ----- AttributeHandleSetImp
+template <class Interface>
+RTI::ULong HandleSetImp<Interface>::size() const
+{
+    return _set.size();
+}
 
-AttributeHandleSetImp::AttributeHandleSetImp(RTI::ULong count) { _set.reserve(count); }
+template <class Interface>
+RTI::Handle HandleSetImp<Interface>::getHandle(RTI::ULong i) const
+{
+    checkIndex(i, this->size());
+    return _set[i];
+}
 
-AttributeHandleSetImp::AttributeHandleSetImp(const std::vector<RTI::AttributeHandle>& handles) : _set(handles) {}
+template <class Interface>
+void HandleSetImp<Interface>::add(RTI::Handle h)
+{
+    _set.push_back(h);
+}
 
+template <class Interface>
+void HandleSetImp<Interface>::remove(RTI::Handle h)
+{
+    removeFirst(_set, h, plainHandle);
+}
+
+template <class Interface>
+void HandleSetImp<Interface>::empty()
+{
+    _set.clear();
+}
+
+// Linear search: sets are small and unsorted.
+template <class Interface>
+RTI::Boolean HandleSetImp<Interface>::isMember(RTI::Handle h) const
+{
+    return std::find(_set.begin(), _set.end(), h) != _set.end() ? RTI::RTI_TRUE : RTI::RTI_FALSE;
+}
+
+template class HandleSetImp<RTI::AttributeHandleSet>;
+template class HandleSetImp<RTI::FederateHandleSet>;
+
+AttributeHandleSetImp::AttributeHandleSetImp(RTI::ULong count) : HandleSetImp(count) {}
+AttributeHandleSetImp::AttributeHandleSetImp(std::vector<RTI::AttributeHandle> handles)
+    : HandleSetImp(std::move(handles))
+{
+}
 AttributeHandleSetImp::AttributeHandleSetImp(const std::vector<veltra::AttributeHandle>& handles)
-    : _set(handles.begin(), handles.end())
+    : HandleSetImp(std::vector<RTI::Handle>(handles.begin(), handles.end()))
 {
 }
-
 AttributeHandleSetImp::~AttributeHandleSetImp() = default;
 
-RTI::ULong AttributeHandleSetImp::size() const { return _set.size(); }
-
-RTI::AttributeHandle AttributeHandleSetImp::getHandle(RTI::ULong i) const
+RTI::Boolean AttributeHandleSetImp::isEmpty() const
 {
-    checkIndex(i, size());
-    return _set[i];
+    return _set.empty() ? RTI::RTI_TRUE : RTI::RTI_FALSE;
 }
 
-void AttributeHandleSetImp::add(RTI::AttributeHandle h) { _set.push_back(h); }
-void AttributeHandleSetImp::remove(RTI::AttributeHandle h) { removeFirst(_set, h, plainHandle); }
-void AttributeHandleSetImp::empty() { _set.clear(); }
-RTI::Boolean AttributeHandleSetImp::isEmpty() const { return _set.empty() ? RTI::RTI_TRUE : RTI::RTI_FALSE; }
-RTI::Boolean AttributeHandleSetImp::isMember(RTI::AttributeHandle h) const { return isMemberOf(_set, h); }
-
-// ----- FederateHandleSetImp
-
-FederateHandleSetImp::FederateHandleSetImp(RTI::ULong count) { _set.reserve(count); }
+FederateHandleSetImp::FederateHandleSetImp(RTI::ULong count) : HandleSetImp(count) {}
 FederateHandleSetImp::~FederateHandleSetImp() = default;
-
-RTI::ULong FederateHandleSetImp::size() const { return _set.size(); }
-
-RTI::FederateHandle FederateHandleSetImp::getHandle(RTI::ULong i) const
-{
-    checkIndex(i, size());
-    return _set[i];
-}
-
-void FederateHandleSetImp::add(RTI::FederateHandle h) { _set.push_back(h); }
-void FederateHandleSetImp::remove(RTI::FederateHandle h) { removeFirst(_set, h, plainHandle); }
-void FederateHandleSetImp::empty() { _set.clear(); }
-RTI::Boolean FederateHandleSetImp::isMember(RTI::FederateHandle h) const { return isMemberOf(_set, h); }
 
 // ----- RegionImp
 

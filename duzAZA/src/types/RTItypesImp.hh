@@ -22,109 +22,107 @@ namespace veltra {
 // short on the way in.
 typedef std::pair<RTI::AttributeHandle, AttributeValue_t> AttributeHandleValuePair;
 typedef std::pair<RTI::ParameterHandle, ParameterValue_t> ParameterHandleValuePair;
+static_assert(std::is_same<AttributeHandleValuePair, ParameterHandleValuePair>::value, "one pair shape for both sets");
 
-// Pairs in the order added; duplicates stay. Transport and order are always
-// reliable (1) and receive order (1).
-class AttributeHandleValuePairSetImp : public RTI::AttributeHandleValuePairSet {
+// What the attribute and parameter forms share: pairs in the order added,
+// duplicates kept; transport and order always reliable (1) and receive order (1).
+template <class Interface>
+class HandleValuePairSetImp : public Interface {
 public:
-    // Empty, with room for count pairs.
-    explicit AttributeHandleValuePairSetImp(RTI::ULong count);
-    explicit AttributeHandleValuePairSetImp(const std::vector<AttributeHandleValuePair>& pairs);
-    explicit AttributeHandleValuePairSetImp(std::vector<AttributeHandleValuePair>&& pairs);
-    ~AttributeHandleValuePairSetImp() override;
-
     RTI::ULong size() const override;
     RTI::Handle getHandle(RTI::ULong i) const override;
     RTI::ULong getValueLength(RTI::ULong i) const override;
     void getValue(RTI::ULong i, char* buff, RTI::ULong& valueLength) const override;
     char* getValuePointer(RTI::ULong i, RTI::ULong& valueLength) const override;
-    RTI::TransportType getTransportType(RTI::ULong i) const override;
-    RTI::OrderType getOrderType(RTI::ULong i) const override;
-    RTI::Region* getRegion(RTI::ULong i) const override;
     void add(RTI::Handle h, const char* buff, RTI::ULong valueLength) override;
     void remove(RTI::Handle h) override;
-    void moveFrom(const RTI::AttributeHandleValuePairSet& ahvps, RTI::ULong& i) override;
+    void moveFrom(const Interface& source, RTI::ULong& i) override;
     void empty() override;
     RTI::ULong start() const override;
     RTI::ULong valid(RTI::ULong i) const override;
     RTI::ULong next(RTI::ULong i) const override;
 
-    const std::vector<AttributeHandleValuePair>& getAttributeHandleValuePairs() const { return _set; }
+protected:
+    // Empty, with room for count pairs.
+    explicit HandleValuePairSetImp(RTI::ULong count);
+    explicit HandleValuePairSetImp(std::vector<AttributeHandleValuePair> pairs);
+    ~HandleValuePairSetImp() override;
 
-private:
     std::vector<AttributeHandleValuePair> _set;
     RTI::OrderType _order;
     RTI::TransportType _transport;
 };
 
-class ParameterHandleValuePairSetImp : public RTI::ParameterHandleValuePairSet {
+class AttributeHandleValuePairSetImp : public HandleValuePairSetImp<RTI::AttributeHandleValuePairSet> {
+public:
+    explicit AttributeHandleValuePairSetImp(RTI::ULong count);
+    explicit AttributeHandleValuePairSetImp(std::vector<AttributeHandleValuePair> pairs);
+    ~AttributeHandleValuePairSetImp() override;
+
+    RTI::TransportType getTransportType(RTI::ULong i) const override;
+    RTI::OrderType getOrderType(RTI::ULong i) const override;
+    RTI::Region* getRegion(RTI::ULong i) const override;
+
+    const std::vector<AttributeHandleValuePair>& getAttributeHandleValuePairs() const { return _set; }
+};
+
+class ParameterHandleValuePairSetImp : public HandleValuePairSetImp<RTI::ParameterHandleValuePairSet> {
 public:
     explicit ParameterHandleValuePairSetImp(RTI::ULong count);
-    explicit ParameterHandleValuePairSetImp(const std::vector<ParameterHandleValuePair>& pairs);
-    explicit ParameterHandleValuePairSetImp(std::vector<ParameterHandleValuePair>&& pairs);
+    explicit ParameterHandleValuePairSetImp(std::vector<ParameterHandleValuePair> pairs);
     ~ParameterHandleValuePairSetImp() override;
 
-    RTI::ULong size() const override;
-    RTI::Handle getHandle(RTI::ULong i) const override;
-    RTI::ULong getValueLength(RTI::ULong i) const override;
-    void getValue(RTI::ULong i, char* buff, RTI::ULong& valueLength) const override;
-    char* getValuePointer(RTI::ULong i, RTI::ULong& valueLength) const override;
     RTI::TransportType getTransportType() const override;
     RTI::OrderType getOrderType() const override;
     RTI::Region* getRegion() const override;
-    void add(RTI::Handle h, const char* buff, RTI::ULong valueLength) override;
-    void remove(RTI::Handle h) override;
-    void moveFrom(const RTI::ParameterHandleValuePairSet& phvps, RTI::ULong& i) override;
-    void empty() override;
-    RTI::ULong start() const override;
-    RTI::ULong valid(RTI::ULong i) const override;
-    RTI::ULong next(RTI::ULong i) const override;
 
     const std::vector<ParameterHandleValuePair>& getParameterHandleValuePairs() const { return _set; }
-
-private:
-    std::vector<ParameterHandleValuePair> _set;
-    RTI::OrderType _order;
-    RTI::TransportType _transport;
 };
 
-class AttributeHandleSetImp : public RTI::AttributeHandleSet {
+extern template class HandleValuePairSetImp<RTI::AttributeHandleValuePairSet>;
+extern template class HandleValuePairSetImp<RTI::ParameterHandleValuePairSet>;
+
+// What the two handle sets share: handles in the order added, duplicates kept.
+template <class Interface>
+class HandleSetImp : public Interface {
+public:
+    RTI::ULong size() const override;
+    RTI::Handle getHandle(RTI::ULong i) const override;
+    void add(RTI::Handle h) override;
+    void remove(RTI::Handle h) override;
+    void empty() override;
+    RTI::Boolean isMember(RTI::Handle h) const override;
+
+protected:
+    // Empty, with room for count handles.
+    explicit HandleSetImp(RTI::ULong count);
+    explicit HandleSetImp(std::vector<RTI::Handle> handles);
+    ~HandleSetImp() override;
+
+    std::vector<RTI::Handle> _set;
+};
+
+class AttributeHandleSetImp : public HandleSetImp<RTI::AttributeHandleSet> {
 public:
     explicit AttributeHandleSetImp(RTI::ULong count);
-    explicit AttributeHandleSetImp(const std::vector<RTI::AttributeHandle>& handles);
+    explicit AttributeHandleSetImp(std::vector<RTI::AttributeHandle> handles);
     // From the core's 32-bit handles, as messages carry them.
     explicit AttributeHandleSetImp(const std::vector<veltra::AttributeHandle>& handles);
     ~AttributeHandleSetImp() override;
 
-    RTI::ULong size() const override;
-    RTI::AttributeHandle getHandle(RTI::ULong i) const override;
-    void add(RTI::AttributeHandle h) override;
-    void remove(RTI::AttributeHandle h) override;
-    void empty() override;
     RTI::Boolean isEmpty() const override;
-    RTI::Boolean isMember(RTI::AttributeHandle h) const override;
 
     const std::vector<RTI::AttributeHandle>& getAttributeHandles() const { return _set; }
-
-private:
-    std::vector<RTI::AttributeHandle> _set;
 };
 
-class FederateHandleSetImp : public RTI::FederateHandleSet {
+class FederateHandleSetImp : public HandleSetImp<RTI::FederateHandleSet> {
 public:
     explicit FederateHandleSetImp(RTI::ULong count);
     ~FederateHandleSetImp() override;
-
-    RTI::ULong size() const override;
-    RTI::FederateHandle getHandle(RTI::ULong i) const override;
-    void add(RTI::FederateHandle h) override;
-    void remove(RTI::FederateHandle h) override;
-    void empty() override;
-    RTI::Boolean isMember(RTI::FederateHandle h) const override;
-
-private:
-    std::vector<RTI::FederateHandle> _set;
 };
+
+extern template class HandleSetImp<RTI::AttributeHandleSet>;
+extern template class HandleSetImp<RTI::FederateHandleSet>;
 
 // A region as the federate edits it (extents) and as the RTI last accepted it
 // (effectiveExtents, read by the notification-limit getters); commit() makes the
