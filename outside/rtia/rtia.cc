@@ -27,8 +27,9 @@
 //                       library to read: blanks between hex digits are ignored)
 //   answer              send back the last frame read, unchanged (type kept, no exception)
 //   answer-exception <code> <reason...>
-//                       send a frame of the last frame's type carrying the exception code
-//                       and the reason (rest of the line, possibly empty)
+//                       send back the last frame read as a refusal: the exception code and
+//                       the reason (rest of the line, possibly empty) in place of its date,
+//                       label and tag, its type, byte order and fields kept
 //   echo                from now on answer every frame read with itself, until end of link
 //   wait-eof            read until the library closes its end; frames read are recorded
 //   close               close this end of the link
@@ -43,7 +44,8 @@
 //
 // Frames: the 5-byte header (byte 0: 1 big-endian, else little-endian; bytes 1-4: total
 // length including the header) then the i32 type and i32 exception code, in the byte order
-// of byte 0. Frames this program builds (answer-exception) are little-endian.
+// of byte 0; then the reason (code not 0) or the date, label and tag behind presence flags
+// (code 0); then the fields of the message's class.
 #include <dirent.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -140,12 +142,6 @@ uint32_t readU32(const unsigned char* p, bool bigEndian)
     if (bigEndian)
         return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | uint32_t{p[3]};
     return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-
-void putU32(Bytes& out, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<unsigned char>(v >> (8 * i)));
 }
 
 // Parses a whole decimal number of at most `limit`; nothing else accepted.
@@ -294,16 +290,63 @@ std::vector<std::string> readScript()
     return lines;
 }
 
-Bytes exceptionFrame(int32_t type, uint32_t code, const std::string& reason)
+void putU32(Bytes& out, uint32_t v, bool bigEndian)
 {
-    Bytes out{0, 0, 0, 0, 0};
-    putU32(out, static_cast<uint32_t>(type));
-    putU32(out, code);
-    putU32(out, static_cast<uint32_t>(reason.size()));
-    out.insert(out.end(), reason.begin(), reason.end());
-    const uint32_t total = static_cast<uint32_t>(out.size());
     for (int i = 0; i < 4; ++i)
-        out[1 + i] = static_cast<unsigned char>(total >> (8 * i));
+        out.push_back(static_cast<unsigned char>(v >> (bigEndian ? 24 - 8 * i : 8 * i)));
+}
+
+// Where the fields of the class begin in a frame: after the reason when the code is not 0,
+// else after the date, label and tag (each behind its presence flag). Nothing past the end.
+std::optional<size_t> fieldsOffset(const Bytes& frame)
+{
+    const bool big = frame[0] == 1;
+    size_t at = 13;
+    auto skipString = [&]() {
+        if (frame.size() - at < 4)
+            return false;
+        const uint32_t n = readU32(frame.data() + at, big);
+        at += 4;
+        if (frame.size() - at < n)
+            return false;
+        at += n;
+        return true;
+    };
+    if (readU32(frame.data() + 9, big) != 0)
+        return skipString() ? std::optional<size_t>(at) : std::nullopt;
+    if (at >= frame.size())
+        return std::nullopt;
+    if (frame[at++] == 1) {
+        if (frame.size() - at < 8)
+            return std::nullopt;
+        at += 8;
+    }
+    for (int text = 0; text < 2; ++text) {
+        if (at >= frame.size())
+            return std::nullopt;
+        if (frame[at++] == 1 && !skipString())
+            return std::nullopt;
+    }
+    return at;
+}
+
+// The request turned into a refusal: same type, byte order and fields, the exception code
+// and reason in place of the date, label and tag.
+std::optional<Bytes> exceptionFrame(const Bytes& request, uint32_t code, const std::string& reason)
+{
+    const auto fields = fieldsOffset(request);
+    if (!fields)
+        return std::nullopt;
+    const bool big = request[0] == 1;
+    Bytes out{request[0], 0, 0, 0, 0};
+    out.insert(out.end(), request.begin() + 5, request.begin() + 9);
+    putU32(out, code, big);
+    putU32(out, static_cast<uint32_t>(reason.size()), big);
+    out.insert(out.end(), reason.begin(), reason.end());
+    out.insert(out.end(), request.begin() + static_cast<std::ptrdiff_t>(*fields), request.end());
+    Bytes length;
+    putU32(length, static_cast<uint32_t>(out.size()), big);
+    std::copy(length.begin(), length.end(), out.begin() + 1);
     return out;
 }
 
@@ -353,7 +396,10 @@ void run(Link& link, const std::vector<std::string>& script)
             const auto value = number(code, 0xffffffffL);
             if (!last || !value)
                 fail(1, where + ": answer-exception needs a frame read and a code");
-            link.write(exceptionFrame(frameType(*last), static_cast<uint32_t>(*value), reason));
+            const auto refusal = exceptionFrame(*last, static_cast<uint32_t>(*value), reason);
+            if (!refusal)
+                fail(3, where + ": the frame read does not decode");
+            link.write(*refusal);
         } else if (command == "echo") {
             while (auto frame = link.readFrame()) {
                 recordFrame(*frame);
