@@ -1,0 +1,153 @@
+// What the services share between filling a request and reading an answer: the checks of
+// the federate's arguments (null pointers, foreign sets, times and regions, handles too wide
+// for the wire), the list fillers, and the conversions of times, retraction handles and names.
+// Private to the federate API library.
+#ifndef DUZAZA_SERVICES_SERVICEHELPERS_HH
+#define DUZAZA_SERVICES_SERVICEHELPERS_HH
+
+#include <RTI.hh>
+#include <fedtime.hh>
+
+#include <veltra/BasicMessage.hh>
+#include <veltra/FedTime.hh>
+
+#include "ambassador/Narrow.hh"
+#include "types/RTItypesImp.hh"
+
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace veltra {
+namespace services {
+
+// A pointer the federate must give: refused before anything is sent with
+// RTIinternalError "Calling <service> with <argument> NULL".
+template <class T>
+T* required(T* pointer, const char* service, const char* argument)
+{
+    if (pointer == nullptr)
+        throw RTI::RTIinternalError((std::string("Calling ") + service + " with " + argument + " NULL").c_str());
+    return pointer;
+}
+
+// The tag of the services that must have one ("Calling <service> with Tag NULL").
+inline const char* requiredTag(const char* tag, const char* service)
+{
+    return required(tag, service, "Tag");
+}
+
+// Time in: the federate's RTIfedTime as the request's date (foreign time: RTIinternalError
+// "Incompatible object on input.").
+inline double timeIn(const RTI::FedTime& time)
+{
+    return veltra_cast<RTIfedTime>()(time).getTime();
+}
+
+// Time out: the answer's value written into the federate's own time object, in place.
+inline void timeOut(RTI::FedTime& time, double value)
+{
+    veltra_cast<RTIfedTime>()(time) = value;
+}
+
+// The handles of the library's own attribute set (foreign set: "Incompatible object on input.").
+inline const std::vector<RTI::AttributeHandle>& handlesOf(const RTI::AttributeHandleSet& set)
+{
+    return veltra_cast<AttributeHandleSetImp>()(set).getAttributeHandles();
+}
+
+// Transportation and ordering handles travel in one byte: a larger value is refused like a
+// handle too wide for 32 bits, since cut short it would name another type.
+inline uint8_t narrow8(unsigned long value, const char* what)
+{
+    if (value > UINT8_MAX)
+        throw RTI::RTIinternalError(
+            (std::string(what) + " <" + std::to_string(value) + "> does not fit in 8 bits").c_str());
+    return static_cast<uint8_t>(value);
+}
+
+// The request's attributes: element i of the handles at position i.
+template <class Request>
+void assignAHVToRequest(const std::vector<RTI::AttributeHandle>& handles, Request& request)
+{
+    // Checked before the list is touched, so a refused handle leaves no half-filled request.
+    for (RTI::AttributeHandle h : handles)
+        ambassador::narrow32(h, "Attribute handle");
+    request.setAttributesSize(static_cast<uint32_t>(handles.size()));
+    for (uint32_t i = 0; i < handles.size(); ++i)
+        request.setAttributes(static_cast<uint32_t>(handles[i]), i);
+}
+
+// The interaction's parameters and values, in the reverse of the set's order, each handle
+// with its own value.
+template <class Request>
+void assignPHVPSToRequest(const std::vector<ParameterHandleValuePair>& pairs, Request& request)
+{
+    for (const ParameterHandleValuePair& p : pairs)
+        ambassador::narrow32(p.first, "Parameter handle");
+    const uint32_t n = static_cast<uint32_t>(pairs.size());
+    request.setParametersSize(n);
+    request.setValuesSize(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        const ParameterHandleValuePair& p = pairs[n - 1 - i];
+        request.setParameters(static_cast<uint32_t>(p.first), i);
+        request.setValues(p.second, i);
+    }
+}
+
+// The library's own region behind an API region; anything else (a null pointer included) is
+// RegionNotKnown with an empty reason.
+inline const RegionImp& regionOf(const RTI::Region* region)
+{
+    const RegionImp* own = dynamic_cast<const RegionImp*>(region);
+    if (own == nullptr)
+        throw RTI::RegionNotKnown("");
+    return *own;
+}
+
+inline RegionImp& regionOf(RTI::Region* region)
+{
+    return const_cast<RegionImp&>(regionOf(static_cast<const RTI::Region*>(region)));
+}
+
+inline RegionHandle get_handle(const RTI::Region& region)
+{
+    return regionOf(&region).getHandle();
+}
+
+// The handles of count regions, in array order.
+inline std::vector<RegionHandle> build_region_handles(RTI::Region* const* regions, uint32_t count)
+{
+    std::vector<RegionHandle> handles(count, 0);
+    for (uint32_t i = 0; i < count; ++i)
+        handles[i] = regionOf(regions[i]).getHandle();
+    return handles;
+}
+
+// A retraction handle as the federate sees it: the low 32 bits of the serial number.
+inline RTI::EventRetractionHandle retractionOf(const EventRetraction& retraction)
+{
+    RTI::EventRetractionHandle handle;
+    handle.theSerialNumber = static_cast<uint32_t>(retraction.getSN());
+    handle.sendingFederate = retraction.getSendingFederate();
+    return handle;
+}
+
+// A name for the federate: a new array it frees with delete[]. The copy stops at a NUL inside
+// the string; the rest of its length is filled with NULs.
+inline char* hla_strdup(const std::string& s)
+{
+    char* copy = new (std::nothrow) char[s.size() + 1];
+    if (copy == nullptr)
+        throw RTI::RTIinternalError("Cannot allocate memory.");
+    const size_t kept = strnlen(s.data(), s.size());
+    std::memcpy(copy, s.data(), kept);
+    std::memset(copy + kept, 0, s.size() + 1 - kept);
+    return copy;
+}
+
+} // namespace services
+} // namespace veltra
+
+#endif // DUZAZA_SERVICES_SERVICEHELPERS_HH
