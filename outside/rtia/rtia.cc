@@ -260,8 +260,10 @@ std::string openDescriptors()
     }
     std::sort(fds.begin(), fds.end());
     std::string line = "fds";
-    for (int fd : fds)
-        line += " " + std::to_string(fd);
+    for (int fd : fds) {
+        line += ' ';
+        line += std::to_string(fd);
+    }
     return line;
 }
 
