@@ -34,6 +34,7 @@
 //   wait-eof            read until the library closes its end; frames read are recorded
 //   close               close this end of the link
 //   sleep <ms>          pause
+//   wait-file <path>    wait until the file exists (the test's signal to go on; time-out)
 //   timeout <ms>        time limit of every later read (default 10000)
 //   exit <status>       end now with this status
 // At the end of the script the program ends with status 0.
@@ -220,6 +221,16 @@ public:
             if (w <= 0)
                 fail(3, std::string("send: ") + std::strerror(errno));
             sent += static_cast<size_t>(w);
+        }
+    }
+
+    // Polls for the file within the read time limit.
+    void waitForFile(const std::string& path) const
+    {
+        for (int waited = 0; access(path.c_str(), F_OK) != 0; waited += 5) {
+            if (waited >= timeoutMs_)
+                fail(3, "time-out waiting for the file " + path);
+            usleep(5000);
         }
     }
 
@@ -422,6 +433,10 @@ void run(Link& link, const std::vector<std::string>& script)
                 usleep(static_cast<useconds_t>(*ms) * 1000);
             else
                 link.setTimeout(*ms);
+        } else if (command == "wait-file") {
+            if (rest.empty())
+                fail(1, where + ": wait-file needs a path");
+            link.waitForFile(rest);
         } else if (command == "exit") {
             const auto status = number(rest, 255);
             if (!status)
