@@ -63,6 +63,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -363,17 +364,24 @@ std::optional<Bytes> exceptionFrame(const Bytes& request, uint32_t code, const s
     return out;
 }
 
+// The first word of a line, and the rest after the one blank that follows it.
+std::pair<std::string, std::string> firstWord(const std::string& line)
+{
+    std::istringstream words(line);
+    std::string word;
+    words >> word;
+    std::string rest;
+    std::getline(words, rest);
+    if (!rest.empty() && rest.front() == ' ')
+        rest.erase(0, 1);
+    return {word, rest};
+}
+
 void run(Link& link, const std::vector<std::string>& script)
 {
     std::optional<Bytes> last;
     for (size_t i = 0; i < script.size(); ++i) {
-        std::istringstream words(script[i]);
-        std::string command;
-        words >> command;
-        std::string rest;
-        std::getline(words, rest);
-        if (!rest.empty() && rest.front() == ' ')
-            rest.erase(0, 1);
+        const auto [command, rest] = firstWord(script[i]);
         const std::string where = "script line " + std::to_string(i + 1);
 
         if (command.empty() || command.front() == '#') {
@@ -399,13 +407,7 @@ void run(Link& link, const std::vector<std::string>& script)
                 fail(1, where + ": nothing read to answer");
             link.write(*last);
         } else if (command == "answer-exception") {
-            std::istringstream args(rest);
-            std::string code;
-            args >> code;
-            std::string reason;
-            std::getline(args, reason);
-            if (!reason.empty() && reason.front() == ' ')
-                reason.erase(0, 1);
+            const auto [code, reason] = firstWord(rest);
             const auto value = number(code, 0xffffffffL);
             if (!last || !value)
                 fail(1, where + ": answer-exception needs a frame read and a code");
