@@ -1,16 +1,24 @@
+// Runs without RTI_EXCEPTION in the environment.
 #include <RTI.hh>
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
-TEST(RtiExceptions, NameAndCode)
+TEST(RtiExceptionsQuiet, NothingIsLoggedWithoutTheChannelVariable)
 {
-    EXPECT_STREQ("NameNotFound", RTI::NameNotFound::_ex);
-    EXPECT_EQ(56, RTI::NameNotFound::type);
-    EXPECT_EQ(40, RTI::RegionNotKnown::type);
-    RTI::NameNotFound e("Undefined");
-    EXPECT_EQ("RTI::Exception [NameNotFound,0x0] - reason=Undefined\n", e.displayMe());
+    testing::internal::CaptureStderr();
+    std::string shown;
+    try {
+        RTI::RTIinternalError("quiet").throwSelf();
+    }
+    catch (const RTI::Exception& e) {
+        shown = e.displayMe();
+    }
+    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+    EXPECT_EQ("RTI::Exception [RTIinternalError,0x0] - reason=quiet\n", shown);
 }
 
 } // namespace

@@ -87,8 +87,8 @@ std::ostream& operator<<(std::ostream& stream, const RTI::Exception& e)
     return stream << e.displayMe();
 }
 
-std::ostream& operator<<(std::ostream& stream, RTI::Exception* e)
+std::ostream& operator<<(std::ostream& stream, RTI::Exception* ex)
 {
-    assert(e);
-    return stream << e->displayMe();
+    assert(ex);
+    return stream << ex->displayMe();
 }
