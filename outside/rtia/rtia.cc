@@ -34,6 +34,7 @@
 //   wait-eof            read until the library closes its end; frames read are recorded
 //   close               close this end of the link
 //   sleep <ms>          pause
+//   wait-file <path>    wait until the file exists (the test's signal to go on; time-out)
 //   timeout <ms>        time limit of every later read (default 10000)
 //   exit <status>       end now with this status
 // At the end of the script the program ends with status 0.
@@ -62,6 +63,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -223,6 +225,16 @@ public:
         }
     }
 
+    // Polls for the file within the read time limit.
+    void waitForFile(const std::string& path) const
+    {
+        for (int waited = 0; access(path.c_str(), F_OK) != 0; waited += 5) {
+            if (waited >= timeoutMs_)
+                fail(3, "time-out waiting for the file " + path);
+            usleep(5000);
+        }
+    }
+
     void close()
     {
         if (fd_ >= 0)
@@ -260,8 +272,10 @@ std::string openDescriptors()
     }
     std::sort(fds.begin(), fds.end());
     std::string line = "fds";
-    for (int fd : fds)
-        line += " " + std::to_string(fd);
+    for (int fd : fds) {
+        line += ' ';
+        line += std::to_string(fd);
+    }
     return line;
 }
 
@@ -350,17 +364,24 @@ std::optional<Bytes> exceptionFrame(const Bytes& request, uint32_t code, const s
     return out;
 }
 
+// The first word of a line, and the rest after the one blank that follows it.
+std::pair<std::string, std::string> firstWord(const std::string& line)
+{
+    std::istringstream words(line);
+    std::string word;
+    words >> word;
+    std::string rest;
+    std::getline(words, rest);
+    if (!rest.empty() && rest.front() == ' ')
+        rest.erase(0, 1);
+    return {word, rest};
+}
+
 void run(Link& link, const std::vector<std::string>& script)
 {
     std::optional<Bytes> last;
     for (size_t i = 0; i < script.size(); ++i) {
-        std::istringstream words(script[i]);
-        std::string command;
-        words >> command;
-        std::string rest;
-        std::getline(words, rest);
-        if (!rest.empty() && rest.front() == ' ')
-            rest.erase(0, 1);
+        const auto [command, rest] = firstWord(script[i]);
         const std::string where = "script line " + std::to_string(i + 1);
 
         if (command.empty() || command.front() == '#') {
@@ -386,13 +407,7 @@ void run(Link& link, const std::vector<std::string>& script)
                 fail(1, where + ": nothing read to answer");
             link.write(*last);
         } else if (command == "answer-exception") {
-            std::istringstream args(rest);
-            std::string code;
-            args >> code;
-            std::string reason;
-            std::getline(args, reason);
-            if (!reason.empty() && reason.front() == ' ')
-                reason.erase(0, 1);
+            const auto [code, reason] = firstWord(rest);
             const auto value = number(code, 0xffffffffL);
             if (!last || !value)
                 fail(1, where + ": answer-exception needs a frame read and a code");
@@ -420,6 +435,10 @@ void run(Link& link, const std::vector<std::string>& script)
                 usleep(static_cast<useconds_t>(*ms) * 1000);
             else
                 link.setTimeout(*ms);
+        } else if (command == "wait-file") {
+            if (rest.empty())
+                fail(1, where + ": wait-file needs a path");
+            link.waitForFile(rest);
         } else if (command == "exit") {
             const auto status = number(rest, 255);
             if (!status)

@@ -13,6 +13,7 @@
 namespace {
 
 using standin::Frame;
+using standin::Script;
 using standin::Session;
 using testing::internal::CaptureStderr;
 using testing::internal::CaptureStdout;
@@ -55,10 +56,12 @@ class Exchange : public standin::Watched {
 protected:
     // Starts an ambassador whose stand-in answers the opening, runs `body`, and (when
     // `closes`) answers the closing and waits for the end of the link.
-    void start(const std::string& body, bool closes = true)
+    void start(const Script& body, bool closes = true)
     {
-        run = std::make_unique<Session>(folder, "exchange",
-                                    "expect 1\nanswer\n" + body + (closes ? "expect 2\nanswer\nwait-eof\n" : ""));
+        Script whole = Script().opening().then(body);
+        if (closes)
+            whole.closing();
+        run = std::make_unique<Session>(folder, "exchange", whole);
         run->select(env);
         ambassador = std::make_unique<RTI::RTIambassador>();
     }
@@ -142,11 +145,11 @@ TEST_F(Exchange, EveryCodeReachesTheFederateAsItsClassWithTheReasonKept)
 {
     ASSERT_EQ(translated.size(), 61u);
     ASSERT_EQ(internalOnly.size(), 22u);
-    std::string script;
-    for (int64_t code : translationCodes())
-        script += code == 0 ? "expect 113\nanswer\n"
-                            : "expect 113\nanswer-exception " + std::to_string(static_cast<uint32_t>(code))
-                                  + " reason of " + std::to_string(code) + "\n";
+    Script script;
+    for (int64_t code : translationCodes()) {
+        script.expect(getObjectClassHandle);
+        code == 0 ? script.answer() : script.refuse(code, "reason of " + std::to_string(code));
+    }
     start(script);
 
     for (int64_t code : translationCodes()) {
@@ -176,7 +179,7 @@ TEST_F(Exchange, EveryCodeReachesTheFederateAsItsClassWithTheReasonKept)
 
 TEST_F(Exchange, CodeZeroReturnsTheAnswersFields)
 {
-    start("expect 113\nsend " + classHandleAnswer(getObjectClassHandle, 42, "Vehicle").hex() + "\n");
+    start(Script().expect(getObjectClassHandle).send(classHandleAnswer(getObjectClassHandle, 42, "Vehicle")));
     const Outcome o = ask("Vehicle");
     EXPECT_FALSE(o.raised) << o.name << ": " << o.reason;
     EXPECT_EQ(o.handle, 42u);
@@ -188,8 +191,11 @@ TEST_F(Exchange, CodeZeroReturnsTheAnswersFields)
 TEST_F(Exchange, AReasonTravelsUnchanged)
 {
     const std::string odd = "  spaced  out\t<with> \"quotes\" ";
-    start("expect 113\nsend " + exceptionAnswer(getObjectClassHandle, 37, odd).hex() + "\n"
-          + "expect 113\nsend " + exceptionAnswer(getObjectClassHandle, 37, "").hex() + "\n");
+    start(Script()
+              .expect(getObjectClassHandle)
+              .send(exceptionAnswer(getObjectClassHandle, 37, odd))
+              .expect(getObjectClassHandle)
+              .send(exceptionAnswer(getObjectClassHandle, 37, "")));
     Outcome o = ask();
     EXPECT_EQ(o.name, "FederationExecutionDoesNotExist");
     EXPECT_EQ(o.reason, odd);
@@ -200,8 +206,11 @@ TEST_F(Exchange, AReasonTravelsUnchanged)
 
 TEST_F(Exchange, AnAnswerOfAnotherTypeIsRefusedWithoutLookingAtItsCode)
 {
-    start("expect 113\nsend " + exceptionAnswer(getObjectClassHandle + 1, 37, "wrong").hex() + "\n"
-          + "expect 113\nanswer\n");
+    start(Script()
+              .expect(getObjectClassHandle)
+              .send(exceptionAnswer(getObjectClassHandle + 1, 37, "wrong"))
+              .expect(getObjectClassHandle)
+              .answer());
     Outcome o = ask();
     EXPECT_TRUE(o.internal);
     EXPECT_EQ(o.reason, "RTIambPrivateRefs::executeService: rep->type != req->type");
@@ -242,9 +251,9 @@ TEST_F(Exchange, MalformedAnswersAreInternalErrorsAndTheLinkStaysUsable)
         {"type beyond the table", classHandleAnswer(9999, 1, "x"), typeError.c_str()},
         {"negative type", classHandleAnswer(0x80000000u, 1, "x"), typeError.c_str()},
     };
-    std::string script;
+    Script script;
     for (const Case& c : cases)
-        script += "expect 113\nsend " + c.frame.hex() + "\nexpect 113\nanswer\n";
+        script.expect(getObjectClassHandle).send(c.frame).expect(getObjectClassHandle).answer();
     start(script);
 
     for (const Case& c : cases) {
@@ -273,7 +282,7 @@ TEST_F(Exchange, AnAnswerInTheOtherByteOrderIsRead)
                                   "00000007"
                                   "00000004"
                                   "53686970";
-    start("expect 113\nsend " + bigEndian + "\n");
+    start(Script().expect(getObjectClassHandle).sendHex(bigEndian));
     const Outcome o = ask();
     EXPECT_FALSE(o.raised) << o.reason;
     EXPECT_EQ(o.handle, 7u);
@@ -294,7 +303,7 @@ TEST_F(Exchange, AHeaderOfImpossibleLengthIsRefusedBeforeAnythingIsSizedToIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // The link cannot be trusted after such a header: one ambassador per case.
-        start(std::string("expect 113\nsend ") + c.header + "\nexit 0\n", false);
+        start(Script().expect(getObjectClassHandle).sendHex(c.header).exit(0), false);
         const Outcome o = ask();
         EXPECT_TRUE(o.internal);
         EXPECT_EQ(o.reason.rfind("duzAZA: Network Read Error waiting RTI reply: ", 0), 0u) << o.reason;
@@ -310,7 +319,7 @@ TEST_F(Exchange, ALinkThatEndsInsideTheAnswerIsAReadError)
 {
     Frame truncated = classHandleAnswer(getObjectClassHandle, 7, "truncated");
     const std::string full = truncated.hex();
-    start("expect 113\nsend " + full.substr(0, 20) + "\nexit 0\n", false);
+    start(Script().expect(getObjectClassHandle).sendHex(full.substr(0, 20)).exit(0), false);
     Outcome o = ask();
     EXPECT_TRUE(o.internal);
     EXPECT_EQ(o.reason, "duzAZA: Network Read Error waiting RTI reply");

@@ -16,6 +16,7 @@
 namespace {
 
 using standin::Frame;
+using standin::Script;
 using standin::Session;
 using standin::Transcript;
 namespace fs = std::filesystem;
@@ -35,7 +36,7 @@ const std::string closeRequest = "00"
                                  "00000000"
                                  "000000";
 
-const char* const fullLife = "expect 1\nanswer\nexpect 2\nanswer\nwait-eof\n";
+const Script fullLife = Script().opening().closing();
 
 std::string reasonOf(const RTI::Exception& e) { return e._reason ? e._reason : ""; }
 
@@ -96,7 +97,7 @@ TEST_F(Life, NoDescriptorIsLeftBehindWhateverTheOutcome)
     EXPECT_EQ(standin::openDescriptorCount(), before) << "after a whole life";
     {
         // Refused opening: the process started, the constructor fails afterwards.
-        const Session run(folder, "refused", "expect 1\nanswer-exception 68 not today\nwait-eof\n");
+        const Session run(folder, "refused", Script().expect(1).refuse(68, "not today").waitEof());
         run.select(env);
         EXPECT_EQ(internalError([] { RTI::RTIambassador ambassador; }), "not today");
         EXPECT_TRUE(run.finish().eof) << "the failed constructor kept the link open";
@@ -119,7 +120,7 @@ TEST_F(Life, TheFirstStartedCandidateIsKeptEvenWhenItDoesNotAnswer)
     // A working "rtia" on PATH must not be tried once the first candidate has started.
     fs::create_symlink(standin::program(), folder.path() / "rtia");
     env.set("PATH", folder.path().string());
-    const Session run(folder, "mute", "exit 7\n");
+    const Session run(folder, "mute", Script().exit(7));
     run.select(env);
 
     const std::string reason = internalError([] { RTI::RTIambassador ambassador; });
@@ -133,7 +134,7 @@ TEST_F(Life, TheFirstStartedCandidateIsKeptEvenWhenItDoesNotAnswer)
 
 TEST_F(Life, TheDestructorReturnsWhenTheLocalRTIProcessHasDied)
 {
-    const Session run(folder, "dies", "expect 1\nanswer\nexit 0\n");
+    const Session run(folder, "dies", Script().opening().exit(0));
     run.select(env);
     auto ambassador = std::make_unique<RTI::RTIambassador>();
     EXPECT_EQ(run.finish().end, 0);
@@ -148,20 +149,24 @@ TEST_F(Life, TheDestructorReturnsWhenTheLocalRTIProcessHasDied)
 
 TEST_F(Life, TheLocalRTIProcessOutlivesItsAmbassador)
 {
-    const Session run(folder, "outlives", "expect 1\nanswer\nexpect 2\nanswer\nwait-eof\nsleep 300\n");
+    // The stand-in goes on only when the test says so: its end cannot come from the ambassador.
+    const std::string go = folder / "go";
+    const Session run(folder, "outlives", Script().opening().closing().waitFile(go));
     run.select(env);
     { RTI::RTIambassador ambassador; }
     const Transcript t = run.read();
     ASSERT_GT(t.pid, 0);
     int status = 0;
     EXPECT_EQ(waitpid(static_cast<pid_t>(t.pid), &status, WNOHANG), 0) << "ended with its ambassador";
+    EXPECT_EQ(kill(static_cast<pid_t>(t.pid), 0), 0);
+    standin::writeFile(go, "");
     EXPECT_EQ(run.finish().end, 0);
 }
 
 TEST_F(Life, TwoAmbassadorsKeepTheirOwnLinks)
 {
-    const Session first(folder, "first", "expect 1\nanswer\necho\n");
-    const Session second(folder, "second", "expect 1\nanswer\necho\n");
+    const Session first(folder, "first", Script().opening().echo());
+    const Session second(folder, "second", Script().opening().echo());
     first.select(env);
     auto a = std::make_unique<RTI::RTIambassador>();
     second.select(env);
@@ -215,7 +220,7 @@ TEST_F(Life, TheLogNamesTheFederateUnjoinedFromConstructionOn)
     }
     // Also when the start fails.
     PrettyDebug::setFederateName("someone-else");
-    const Session refused(folder, "refused", "expect 1\nanswer-exception 68 no\n");
+    const Session refused(folder, "refused", Script().expect(1).refuse(68, "no"));
     refused.select(env);
     internalError([] { RTI::RTIambassador ambassador; });
     refused.finish();

@@ -143,6 +143,47 @@ struct Frame {
     }
 };
 
+// A script for the stand-in, one command a line (see outside/rtia/rtia.cc).
+class Script {
+public:
+    Script& expect(int type) { return line("expect " + std::to_string(type)); }
+    Script& expectAny() { return line("expect any"); }
+    Script& answer() { return line("answer"); }
+    // The last frame read sent back as a refusal; the code as the 32 bits the wire carries.
+    Script& refuse(int64_t code, const std::string& reason)
+    {
+        return line("answer-exception " + std::to_string(static_cast<uint32_t>(code)) + " " + reason);
+    }
+    Script& send(const Frame& frame) { return line("send " + frame.hex()); }
+    Script& sendHex(const std::string& hex) { return line("send " + hex); }
+    Script& echo() { return line("echo"); }
+    Script& waitEof() { return line("wait-eof"); }
+    Script& close() { return line("close"); }
+    Script& sleep(int ms) { return line("sleep " + std::to_string(ms)); }
+    Script& waitFile(const std::string& path) { return line("wait-file " + path); }
+    Script& exit(int status) { return line("exit " + std::to_string(status)); }
+    // The ambassador's opening and closing exchanges, answered; then the end of the link.
+    Script& opening() { return expect(1).answer(); }
+    Script& closing() { return expect(2).answer().waitEof(); }
+
+    Script& then(const Script& more)
+    {
+        text_ += more.text_;
+        return *this;
+    }
+
+    const std::string& text() const { return text_; }
+
+private:
+    Script& line(const std::string& command)
+    {
+        text_ += command;
+        text_ += '\n';
+        return *this;
+    }
+    std::string text_;
+};
+
 // What the stand-in wrote about one run.
 struct Transcript {
     long pid = -1;
@@ -195,10 +236,10 @@ struct Transcript {
 // the next ambassador through VELTRA_RTIA_SCRIPT and VELTRA_RTIA_TRANSCRIPT.
 class Session {
 public:
-    Session(const Folder& folder, const std::string& name, const std::string& script)
+    Session(const Folder& folder, const std::string& name, const Script& script)
         : script_(folder / (name + ".script")), transcript_(folder / (name + ".transcript"))
     {
-        writeFile(script_, script);
+        writeFile(script_, script.text());
     }
 
     // Makes this run the one the next ambassador starts.
