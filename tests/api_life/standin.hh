@@ -237,9 +237,14 @@ struct Transcript {
 class Session {
 public:
     Session(const Folder& folder, const std::string& name, const Script& script)
+        : Session(folder, name, script.text())
+    {
+    }
+    // A script written out as text, one command a line.
+    Session(const Folder& folder, const std::string& name, const std::string& scriptText)
         : script_(folder / (name + ".script")), transcript_(folder / (name + ".transcript"))
     {
-        writeFile(script_, script.text());
+        writeFile(script_, scriptText);
     }
 
     // Makes this run the one the next ambassador starts.
