@@ -276,11 +276,13 @@ std::function<void(const veltra::Message&)> updated(const char* tag, std::vector
         EXPECT_EQ(q.getAttributes(), handles);
         EXPECT_EQ(texts(q.getValues()), bytes);
         EXPECT_EQ(q.isTagged(), tag != nullptr);
-        if (tag != nullptr)
+        if (tag != nullptr) {
             EXPECT_EQ(q.getTag(), tag);
+        }
         EXPECT_EQ(q.isDated(), date != nullptr);
-        if (date != nullptr)
+        if (date != nullptr) {
             EXPECT_EQ(q.getDate().getTime(), *date);
+        }
     };
 }
 
@@ -294,11 +296,13 @@ std::function<void(const veltra::Message&)> sent(const char* tag, bool dated)
         EXPECT_EQ(texts(q.getValues()), (std::vector<std::string>{"V3", "V2", "V1"}));
         EXPECT_EQ(q.getRegion(), 0u);
         EXPECT_EQ(q.isTagged(), tag != nullptr);
-        if (tag != nullptr)
+        if (tag != nullptr) {
             EXPECT_EQ(q.getTag(), tag);
+        }
         EXPECT_EQ(q.isDated(), dated);
-        if (dated)
+        if (dated) {
             EXPECT_EQ(q.getDate().getTime(), 12.5);
+        }
     };
 }
 
@@ -309,8 +313,9 @@ std::function<void(const veltra::Message&)> deleted(bool dated)
         EXPECT_EQ(q.getObject(), 7u);
         EXPECT_EQ(q.getTag(), "bye");
         EXPECT_EQ(q.isDated(), dated);
-        if (dated)
+        if (dated) {
             EXPECT_EQ(q.getDate().getTime(), 12.5);
+        }
     };
 }
 
