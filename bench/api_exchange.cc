@@ -12,18 +12,14 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <RTI.hh>
 
 #include <veltra/M_Classes.hh>
-#include <veltra/SocketUN.hh>
 
+#include "bench/api_peer.hh"
 #include "duzAZA/src/ambassador/RTIambPrivateRefs.hh"
-#include "platform/net.hh"
-#include "platform/process.hh"
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -31,8 +27,6 @@
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 std::string standIn()
 {
@@ -48,84 +42,6 @@ void chooseEchoStandIn()
     setenv("VELTRA_RTIA", standIn().c_str(), 1);
     unsetenv("VELTRA_RTIA_SCRIPT");
     unsetenv("VELTRA_RTIA_TRANSCRIPT");
-}
-
-// A second stand-in in echo mode on a link of the same kind, for the raw floor.
-struct RawPeer {
-    std::unique_ptr<veltra::SocketUN> link = std::make_unique<veltra::SocketUN>(veltra::stIgnoreSignal);
-    long pid = -1;
-
-    RawPeer()
-    {
-        const int childEnd = link->socketpair();
-        if (childEnd < 0)
-            std::abort();
-        std::string program = standIn(), option = "-f", fd = std::to_string(childEnd);
-        char* argv[] = {program.data(), option.data(), fd.data(), nullptr};
-        const platform::ProcessStarter starter(childEnd);
-        if (starter.start(program.c_str(), argv, pid) != 0)
-            std::abort();
-        platform::netClose(childEnd);
-    }
-    ~RawPeer()
-    {
-        link.reset();
-        waitpid(static_cast<pid_t>(pid), nullptr, 0);
-    }
-};
-
-// The bytes of a request, framed as the library frames it.
-std::vector<unsigned char> frameOf(veltra::Message& request)
-{
-    rurudu::MessageBuffer buffer;
-    buffer.reset();
-    request.serialize(buffer);
-    buffer.updateReservedBytes();
-    const auto* p = static_cast<unsigned char*>(buffer(0));
-    return std::vector<unsigned char>(p, p + buffer.size());
-}
-
-// Times `service` through the ambassador against a raw round trip of `frame` to a second
-// echoing stand-in, taking turns at going first (the exchange that runs second finds its peer
-// longer asleep). Reports both and their ratio; the benchmark's time is the service's.
-template <class Service>
-void againstRawRoundTrip(benchmark::State& state, const std::vector<unsigned char>& frame, Service service)
-{
-    RawPeer raw;
-    const size_t total = frame.size();
-    std::vector<unsigned char> back(total);
-    auto rawExchange = [&] {
-        raw.link->send(frame.data(), total);
-        raw.link->receive(back.data(), 5);
-        raw.link->receive(back.data() + 5, total - 5);
-    };
-    auto seconds = [](auto exchange) {
-        const auto t0 = Clock::now();
-        exchange();
-        return std::chrono::duration<double>(Clock::now() - t0).count();
-    };
-
-    double serviceSeconds = 0, rawSeconds = 0;
-    bool rawFirst = true;
-    for (auto _ : state) {
-        double spent = 0, floor = 0;
-        if (rawFirst) {
-            floor = seconds(rawExchange);
-            spent = seconds(service);
-        } else {
-            spent = seconds(service);
-            floor = seconds(rawExchange);
-        }
-        rawFirst = !rawFirst;
-        serviceSeconds += spent;
-        rawSeconds += floor;
-        state.SetIterationTime(spent);
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["bytes"] = static_cast<double>(total);
-    state.counters["service_us"] = serviceSeconds / n * 1e6;
-    state.counters["raw_us"] = rawSeconds / n * 1e6;
-    state.counters["ratio"] = serviceSeconds / rawSeconds;
 }
 
 // An ambassador on an echoing stand-in, reaped when done.
@@ -146,11 +62,32 @@ struct EchoAmbassador {
     }
 };
 
+// Times `service` against a raw round trip of the request's bytes to a second echoing
+// stand-in, read back as the library reads an answer: header, then the rest.
+template <class Service>
+void againstRawRoundTrip(benchmark::State& state, const apibench::Bytes& frame, Service service)
+{
+    apibench::RawPeer raw(standIn());
+    const size_t total = frame.size();
+    apibench::Bytes back(total);
+    auto rawExchange = [&] {
+        raw.link->send(frame.data(), total);
+        raw.link->receive(back.data(), 5);
+        raw.link->receive(back.data() + 5, total - 5);
+    };
+    const auto [serviceSeconds, rawSeconds] = apibench::againstFloor(state, service, rawExchange);
+    const double n = static_cast<double>(state.iterations());
+    state.counters["bytes"] = static_cast<double>(total);
+    state.counters["service_us"] = serviceSeconds / n * 1e6;
+    state.counters["raw_us"] = rawSeconds / n * 1e6;
+    state.counters["ratio"] = serviceSeconds / rawSeconds;
+}
+
 void BM_ServiceExchange(benchmark::State& state)
 {
     EchoAmbassador echo;
     veltra::M_Enable_Class_Relevance_Advisory_Switch request, answer;
-    againstRawRoundTrip(state, frameOf(request),
+    againstRawRoundTrip(state, apibench::frameOf(request),
                         [&] { echo.ambassador->privateRefs->executeService(request, answer); });
 }
 BENCHMARK(BM_ServiceExchange)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -175,7 +112,8 @@ void BM_UpdateAttributeValues(benchmark::State& state)
         request.setAttributes(i + 1, i);
         request.setValues(bytes.data(), static_cast<uint32_t>(size), i);
     }
-    againstRawRoundTrip(state, frameOf(request), [&] { echo.ambassador->updateAttributeValues(7, *values, "tag"); });
+    againstRawRoundTrip(state, apibench::frameOf(request),
+                        [&] { echo.ambassador->updateAttributeValues(7, *values, "tag"); });
 }
 BENCHMARK(BM_UpdateAttributeValues)->Args({10, 100})->Args({1, 64 * 1024})->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -17,15 +17,12 @@
 #include <RTI.hh>
 
 #include <veltra/M_Classes.hh>
-#include <veltra/SocketUN.hh>
 
+#include "bench/api_peer.hh"
 #include "duzAZA/src/ambassador/RTIambPrivateRefs.hh"
-#include "platform/net.hh"
-#include "platform/process.hh"
 #include "tests/api_dispatch/recorder.hh"
 
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -58,22 +55,12 @@ void operator delete[](void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using Bytes = std::vector<unsigned char>;
+using apibench::Bytes;
+using apibench::frameOf;
 
 constexpr int reflections = 1000;
 constexpr uint32_t attributeCount = 10;
 constexpr size_t valueSize = 100;
-
-Bytes frameOf(veltra::Message& m)
-{
-    rurudu::MessageBuffer buffer;
-    buffer.reset();
-    m.serialize(buffer);
-    buffer.updateReservedBytes();
-    const auto* p = static_cast<unsigned char*>(buffer(0));
-    return Bytes(p, p + buffer.size());
-}
 
 Bytes reflectFrame()
 {
@@ -175,30 +162,6 @@ int32_t typeOf(const Bytes& frame)
 
 std::string self() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
 
-// A second peer on a link of the same kind, for the raw floor.
-struct RawPeer {
-    std::unique_ptr<veltra::SocketUN> link = std::make_unique<veltra::SocketUN>(veltra::stIgnoreSignal);
-    long pid = -1;
-
-    RawPeer()
-    {
-        const int childEnd = link->socketpair();
-        if (childEnd < 0)
-            std::abort();
-        std::string program = self(), option = "-f", fd = std::to_string(childEnd);
-        char* argv[] = {program.data(), option.data(), fd.data(), nullptr};
-        const platform::ProcessStarter starter(childEnd);
-        if (starter.start(program.c_str(), argv, pid) != 0)
-            std::abort();
-        platform::netClose(childEnd);
-    }
-    ~RawPeer()
-    {
-        link.reset();
-        waitpid(static_cast<pid_t>(pid), nullptr, 0);
-    }
-};
-
 // Counts what it is handed; the library builds the set whatever the federate does with it.
 struct Federate : dispatch::Recorder {
     using dispatch::Recorder::reflectAttributeValues;
@@ -217,7 +180,7 @@ void BM_TickReflections(benchmark::State& state)
     const long ambassadorPid = ambassador->privateRefs->handle_RTIA;
     // No join: the federate ambassador is stored as a join stores it.
     ambassador->privateRefs->fed_amb = federate.get();
-    RawPeer raw;
+    apibench::RawPeer raw(self());
 
     const Bytes request = tickRequestFrame(), next = nextFrame(), reflect = reflectFrame(), end = endOfTickFrame();
     Bytes in(reflect.size());
@@ -237,28 +200,7 @@ void BM_TickReflections(benchmark::State& state)
         ambassador->tick();
         tickAllocations += allocations.load(std::memory_order_relaxed) - before;
     };
-    auto seconds = [](auto run) {
-        const auto t0 = Clock::now();
-        run();
-        return std::chrono::duration<double>(Clock::now() - t0).count();
-    };
-
-    double apiSeconds = 0, rawSeconds = 0;
-    bool rawFirst = true;
-    for (auto _ : state) {
-        double spent = 0, floor = 0;
-        if (rawFirst) {
-            floor = seconds(rawTick);
-            spent = seconds(apiTick);
-        } else {
-            spent = seconds(apiTick);
-            floor = seconds(rawTick);
-        }
-        rawFirst = !rawFirst;
-        apiSeconds += spent;
-        rawSeconds += floor;
-        state.SetIterationTime(spent);
-    }
+    const auto [apiSeconds, rawSeconds] = apibench::againstFloor(state, apiTick, rawTick);
     const double callbacks = static_cast<double>(state.iterations()) * reflections;
     if (federate->reflected != static_cast<uint64_t>(callbacks) * attributeCount)
         state.SkipWithError("not every reflection reached the federate");

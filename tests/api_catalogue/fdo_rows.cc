@@ -28,14 +28,6 @@ std::string labelFrame(uint32_t type, const std::string& label)
     return Frame().u32(type).u32(0).u8(0).u8(1).str(label).u8(0).hex();
 }
 
-std::string federateNameInLog()
-{
-    std::ostringstream out;
-    PrettyDebug probe("API_CATALOGUE_PROBE", "probe");
-    probe.enableDebugLevel(pdDebug, out);
-    probe.Out(pdDebug, "line");
-    return out.str();
-}
 
 RTI::FederateAmbassador* someFederate()
 {
@@ -142,7 +134,7 @@ TEST_F(FederationManagement, Requests)
          [](RTI::RTIambassador& a) {
              PrettyDebug::setFederateName("someone-else");
              EXPECT_EQ(a.joinFederationExecution("Alpha", "Traffic", someFederate()), 3u);
-             EXPECT_NE(federateNameInLog().find(" DuzAZA::Alpha - "), std::string::npos) << federateNameInLog();
+             EXPECT_NE(standin::debugLine().find(" DuzAZA::Alpha - "), std::string::npos) << standin::debugLine();
          },
          isFrame(Frame().u32(5).u32(0).u8(0).u8(0).u8(0).u32(0).str("Traffic").str("Alpha").hex())},
         {"resignFederationExecution", 6, answer(),
@@ -204,7 +196,7 @@ TEST_F(FederationManagement, ARefusedJoinRaisesTheAnswersClassAndLeavesTheLogNam
         } catch (const RTI::FederationExecutionDoesNotExist& e) {
             EXPECT_STREQ(e._reason, "no Traffic");
         }
-        EXPECT_NE(federateNameInLog().find(" before - "), std::string::npos) << federateNameInLog();
+        EXPECT_NE(standin::debugLine().find(" before - "), std::string::npos) << standin::debugLine();
     });
     EXPECT_EQ(sent.frames.size(), 1u);
 }
