@@ -11,7 +11,7 @@
 #include "services/ServiceHelpers.hh"
 
 using namespace veltra::services;
-using veltra::ambassador::narrow32;
+using namespace veltra::ambassador;
 
 namespace {
 
