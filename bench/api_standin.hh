@@ -14,6 +14,7 @@
 #include "platform/net.hh"
 #include "platform/process.hh"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -130,12 +131,22 @@ double seconds(Exchange&& exchange)
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
+inline double median(std::vector<double>& samples)
+{
+    if (samples.empty())
+        return 0;
+    std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
+    return samples[samples.size() / 2];
+}
+
 // Runs the service and its floor once per iteration, alternating which goes first (the one
-// that runs second finds its peer longer asleep), and reports both and their ratio.
+// that runs second finds its peer longer asleep), and reports the median of each and their
+// ratio: medians, because other processes on the machine lengthen single exchanges of either
+// kind at random.
 template <class State, class Service, class Floor>
 void race(State& state, Service&& service, Floor&& floor)
 {
-    double serviceSeconds = 0, floorSeconds = 0;
+    std::vector<double> serviceSamples, floorSamples;
     bool floorFirst = true;
     for (auto _ : state) {
         double s = 0, f = 0;
@@ -147,14 +158,14 @@ void race(State& state, Service&& service, Floor&& floor)
             f = seconds(floor);
         }
         floorFirst = !floorFirst;
-        serviceSeconds += s;
-        floorSeconds += f;
+        serviceSamples.push_back(s);
+        floorSamples.push_back(f);
         state.SetIterationTime(s);
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["service_us"] = serviceSeconds / n * 1e6;
-    state.counters["raw_us"] = floorSeconds / n * 1e6;
-    state.counters["ratio"] = serviceSeconds / floorSeconds;
+    const double serviceMedian = median(serviceSamples), floorMedian = median(floorSamples);
+    state.counters["service_us"] = serviceMedian * 1e6;
+    state.counters["raw_us"] = floorMedian * 1e6;
+    state.counters["ratio"] = serviceMedian / floorMedian;
 }
 
 } // namespace apibench

@@ -16,17 +16,6 @@ namespace {
 
 using namespace veltra::ambassador;
 
-struct ForeignRegion : RTI::Region {
-    RTI::ULong getRangeLowerBound(RTI::ExtentIndex, RTI::DimensionHandle) const override { return 0; }
-    RTI::ULong getRangeUpperBound(RTI::ExtentIndex, RTI::DimensionHandle) const override { return 0; }
-    void setRangeLowerBound(RTI::ExtentIndex, RTI::DimensionHandle, RTI::ULong) override {}
-    void setRangeUpperBound(RTI::ExtentIndex, RTI::DimensionHandle, RTI::ULong) override {}
-    RTI::SpaceHandle getSpaceHandle() const override { return 1; }
-    RTI::ULong getNumberOfExtents() const override { return 0; }
-    RTI::ULong getRangeLowerBoundNotificationLimit(RTI::ExtentIndex, RTI::DimensionHandle) const override { return 0; }
-    RTI::ULong getRangeUpperBoundNotificationLimit(RTI::ExtentIndex, RTI::DimensionHandle) const override { return 0; }
-};
-
 // A federate's own time class built on the library's.
 struct DerivedTime : RTIfedTime {
     DerivedTime() : RTIfedTime(0.0) {}
