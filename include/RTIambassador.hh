@@ -278,15 +278,21 @@ public:
     RegionToken getRegionToken(Region* theRegion);
     Region* getRegion(RegionToken theToken);
 
-    // ---- Callbacks: delivered to the federate ambassador only inside these calls.
-    // raises (all four): SpecifiedSaveLabelDoesNotExist
+    // ---- Callbacks: delivered to the federate ambassador given to joinFederationExecution,
+    // only inside these calls, one at a time, in the order the local RTI process sends them.
+    // A failure inside a callback ends the tick after the local RTI process has been told to
+    // stop: an RTI:: exception comes back as RTIinternalError "Error in <callback>: <name>[<reason>]",
+    // any other exception unchanged. Sets, times and strings handed to a callback live for
+    // that call only. Calling a service from inside a callback is not supported.
+    // raises (all four): SpecifiedSaveLabelDoesNotExist, and the failure the local RTI
+    //         process reports at the end of the tick
     // One exchange with minimum and maximum zero; always RTI_FALSE.
     Boolean tick();
     // One exchange with minimum positive infinity and maximum zero; always RTI_FALSE.
     Boolean tick2();
     // Whether the local RTI process has more callbacks waiting.
-    Boolean tick(double minimum, double maximum);
-    Boolean __tick_kernel(Boolean multiple, double minimum, double maximum);
+    Boolean tick(TickTime minimum, TickTime maximum);
+    Boolean __tick_kernel(Boolean multiple, TickTime minimum, TickTime maximum);
 
     RTIambPrivateData* privateData;
     RTIambPrivateRefs* privateRefs;

@@ -15,6 +15,8 @@ enum Boolean {
     RTI_TRUE = 1
 };
 
+typedef Double TickTime;
+
 enum ResignAction {
     RELEASE_ATTRIBUTES = 1,
     DELETE_OBJECTS = 2,

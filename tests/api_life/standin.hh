@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -115,6 +116,18 @@ struct Frame {
         for (int i = 0; i < 4; ++i)
             bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
         return *this;
+    }
+    Frame& u64(uint64_t v)
+    {
+        for (int i = 0; i < 8; ++i)
+            bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        return *this;
+    }
+    Frame& f64(double v)
+    {
+        uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        return u64(bits);
     }
     Frame& str(const std::string& s)
     {
@@ -237,9 +250,14 @@ struct Transcript {
 class Session {
 public:
     Session(const Folder& folder, const std::string& name, const Script& script)
+        : Session(folder, name, script.text())
+    {
+    }
+    // A script written out as text, one command a line.
+    Session(const Folder& folder, const std::string& name, const std::string& scriptText)
         : script_(folder / (name + ".script")), transcript_(folder / (name + ".transcript"))
     {
-        writeFile(script_, script.text());
+        writeFile(script_, scriptText);
     }
 
     // Makes this run the one the next ambassador starts.

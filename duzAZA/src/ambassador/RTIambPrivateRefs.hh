@@ -44,6 +44,22 @@ public:
     // Raises RTIinternalError "RTI called leave because <text>".
     [[noreturn]] static void leave(const char* text);
 
+    // Tells the local RTI process to stop delivering callbacks and reads its answer (not
+    // looked at). raises: RTIinternalError "duzAZA: Network Write Error" or
+    // "duzAZA: Network Read Error waiting RTI reply"
+    void sendTickRequestStop();
+
+    // Hands one callback message to the federate ambassador. An RTI:: exception raised by
+    // the federate comes back as RTIinternalError "Error in <callback>: <name>[<reason>]";
+    // other exceptions pass unchanged. A message with no callback raises the leave text; one
+    // that cannot be delivered (no federate ambassador yet, handles and values not paired)
+    // raises RTIinternalError saying why. REQUEST_RETRACTION is ignored.
+    void callFederateAmbassador(const veltra::Message& message);
+
+    // callFederateAmbassador, followed on failure by the stop exchange before the failure
+    // goes on (replaced by the stop exchange's own when that fails too).
+    void deliverOrStop(const veltra::Message& message);
+
     long handle_RTIA;                   // process id of the local RTI process; never waited for
     RTI::FederateAmbassador* fed_amb;   // the federate's callbacks, borrowed (set by the join)
     bool is_reentrant;

@@ -8,7 +8,9 @@
 //   optional members      setMember(value) also raises the presence flag _hasMember
 //   handle / value lists  setMemberSize(n), getMemberSize(), setMember(value, i),
 //                         getMember(i), getMember() (the whole list);
-//                         an index at or above the size raises ArrayIndexOutOfBounds
+//                         an index at or above the size raises ArrayIndexOutOfBounds;
+//                         a value list also takes setMember(data, length, i), and
+//                         getMember(i) is a ValueView into the message (no copy)
 //   extent counts         setMemberSize(n), getMemberSize(), getMember()
 //   passive               passiveOn(), passiveOff() besides setPassive/getPassive
 // Classes with members of their own also override serialize, deserialize and
@@ -20,6 +22,7 @@
 #include <veltra/BasicMessage.hh>
 #include <veltra/Extent.hh>
 #include <veltra/Message.hh>
+#include <veltra/ValueList.hh>
 
 #include <rurudu/MessageBuffer.hh>
 
@@ -140,8 +143,31 @@ protected:                                                                      
     std::vector<Type> member;
 
 #define VELTRA_M_DECL_HANDLE_LIST(Type, member, Member, init) VELTRA_M_LIST(Type, member, Member, Type, Type)
+// A value list keeps its values in one ValueList; an element reads back as a
+// ValueView (bytes and length, no copy) and is set from a byte vector, a view
+// or a pointer and a length.
 #define VELTRA_M_DECL_VALUE_LIST(Type, member, Member, init)                           \
-    VELTRA_M_LIST(Type, member, Member, const Type&, const Type&)
+public:                                                                                \
+    void set##Member##Size(uint32_t n) { member.resize(n); }                           \
+    uint32_t get##Member##Size() const { return member.size(); }                       \
+    const ValueList& get##Member() const { return member; }                            \
+    void set##Member(ValueView value, uint32_t index)                                  \
+    {                                                                                  \
+        message_detail::checkIndex(#member, index, member.size());                     \
+        member.set(index, value);                                                      \
+    }                                                                                  \
+    void set##Member(const char* data, uint32_t length, uint32_t index)                \
+    {                                                                                  \
+        set##Member(ValueView(data, length), index);                                   \
+    }                                                                                  \
+    ValueView get##Member(uint32_t index) const                                        \
+    {                                                                                  \
+        message_detail::checkIndex(#member, index, member.size());                     \
+        return member[index];                                                          \
+    }                                                                                  \
+                                                                                       \
+protected:                                                                             \
+    ValueList member;
 
 #define VELTRA_M_DECL_EXTENT_COUNT(Type, member, Member, init)                         \
     VELTRA_M_LIST_SIZE(Type, member, Member)                                           \

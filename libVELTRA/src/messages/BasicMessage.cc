@@ -78,14 +78,32 @@ void BasicMessage::setTag(const std::string& t)
 {
     _isTagged = true;
     tag = t;
-    wTag = widen(t);
+    wTagMade = false;
+}
+
+const std::wstring& BasicMessage::getTagW() const
+{
+    if (!wTagMade) {
+        wTag = widen(tag);
+        wTagMade = true;
+    }
+    return wTag;
 }
 
 void BasicMessage::setLabel(const std::string& l)
 {
     _isLabelled = true;
     label = l;
-    wLabel = widen(l);
+    wLabelMade = false;
+}
+
+const std::wstring& BasicMessage::getLabelW() const
+{
+    if (!wLabelMade) {
+        wLabel = widen(label);
+        wLabelMade = true;
+    }
+    return wLabel;
 }
 
 void BasicMessage::setExtents(const std::vector<Extent>& e)
@@ -144,12 +162,17 @@ void BasicMessage::deserialize(rurudu::MessageBuffer& buffer)
         date = buffer.read_double();
         D.Out(pdDebug, "Received Message date is  <%f>", date.getTime());
     }
+    // Read in place: a large text from the peer is held once.
     _isLabelled = buffer.read_bool();
-    if (_isLabelled)
-        setLabel(buffer.read_string());
+    if (_isLabelled) {
+        buffer.read_string(label);
+        wLabelMade = false;
+    }
     _isTagged = buffer.read_bool();
-    if (_isTagged)
-        setTag(buffer.read_string());
+    if (_isTagged) {
+        buffer.read_string(tag);
+        wTagMade = false;
+    }
 }
 
 std::ostream& BasicMessage::show(std::ostream& out) const
