@@ -18,6 +18,15 @@
 namespace veltra {
 namespace services {
 
+// The ambassador's conversions and narrowing, under the services' own names.
+using ambassador::assignTime;
+using ambassador::build_region_handles;
+using ambassador::get_handle;
+using ambassador::hla_strdup;
+using ambassador::narrow32;
+using ambassador::toFedTime;
+using ambassador::toRetractionHandle;
+
 // A pointer the federate must give: refused before anything is sent with
 // RTIinternalError "Calling <service> with <argument> NULL".
 template <class T>
@@ -56,7 +65,7 @@ void assignAHVToRequest(const std::vector<RTI::AttributeHandle>& handles, Reques
 {
     // Checked before the list is touched, so a refused handle leaves no half-filled request.
     for (RTI::AttributeHandle h : handles)
-        ambassador::narrow32(h, "Attribute handle");
+        narrow32(h, "Attribute handle");
     request.setAttributesSize(static_cast<uint32_t>(handles.size()));
     for (uint32_t i = 0; i < handles.size(); ++i)
         request.setAttributes(static_cast<uint32_t>(handles[i]), i);
@@ -68,7 +77,7 @@ template <class Request>
 void assignPHVPSToRequest(const std::vector<ParameterHandleValuePair>& pairs, Request& request)
 {
     for (const ParameterHandleValuePair& p : pairs)
-        ambassador::narrow32(p.first, "Parameter handle");
+        narrow32(p.first, "Parameter handle");
     const uint32_t n = static_cast<uint32_t>(pairs.size());
     request.setParametersSize(n);
     request.setValuesSize(n);

@@ -11,7 +11,6 @@
 #include "services/ServiceHelpers.hh"
 
 using namespace veltra::services;
-using namespace veltra::ambassador;
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include <cstring>
 
 using namespace veltra::services;
-using namespace veltra::ambassador;
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include "services/ServiceHelpers.hh"
 
 using namespace veltra::services;
-using namespace veltra::ambassador;
 
 namespace {
 
