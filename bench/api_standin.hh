@@ -52,8 +52,9 @@ inline void chooseStandIn(const std::string& script = "")
 // A script file for the stand-ins, removed at the end.
 class ScriptFile {
 public:
-    explicit ScriptFile(const std::string& text)
-        : path_((std::filesystem::temp_directory_path() / ("veltra-bench-" + std::to_string(getpid()) + ".script"))
+    ScriptFile(const std::string& name, const std::string& text)
+        : path_((std::filesystem::temp_directory_path() /
+                 ("veltra-bench-" + std::to_string(getpid()) + "-" + name + ".script"))
                     .string())
     {
         std::ofstream(path_) << text;

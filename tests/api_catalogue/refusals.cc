@@ -40,8 +40,9 @@ using Refusals = Fixture;
 
 TEST_F(Refusals, UnimplementedServicesSendNothing)
 {
-    // localDeleteObjectInstance, the fifth, is with the object management rows.
     for (const Refusal& r : std::vector<Refusal>{
+             {"localDeleteObjectInstance", [](RTI::RTIambassador& a) { a.localDeleteObjectInstance(wide); },
+              "unimplemented service localDeleteObjectInstance"},
              {"getRegion", [](RTI::RTIambassador& a) { a.getRegion(12); }, "unimplemented service getRegion"},
              // Whatever the arguments: even ones that would otherwise be refused.
              {"flushQueueRequest", [](RTI::RTIambassador& a) { a.flushQueueRequest(foreignTime); },
