@@ -1,7 +1,8 @@
 // Cost of delivering callbacks inside tick: one tick that brings 1,000 reflections of 10
 // attributes of 100 bytes each, per callback, against one raw round trip of the same bytes
 // (the reflection one way, the acknowledgement back) over the same kind of link to the same
-// peer, in the same run, the two taking turns at going first. Goal: ratio within 1.5.
+// peer, in the same run, the two taking turns at going first; medians of whole ticks.
+// Goal: ratio within 1.5.
 // Also the heap allocations of this process per callback.
 //
 // The peer is this program itself: started by the library as its local RTI program
@@ -18,7 +19,7 @@
 
 #include <veltra/M_Classes.hh>
 
-#include "bench/api_peer.hh"
+#include "bench/api_standin.hh"
 #include "duzAZA/src/ambassador/RTIambPrivateRefs.hh"
 #include "tests/api_dispatch/recorder.hh"
 
@@ -55,7 +56,7 @@ void operator delete[](void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
-using apibench::Bytes;
+using Bytes = std::vector<unsigned char>;
 using apibench::frameOf;
 
 constexpr int reflections = 1000;
@@ -200,14 +201,15 @@ void BM_TickReflections(benchmark::State& state)
         ambassador->tick();
         tickAllocations += allocations.load(std::memory_order_relaxed) - before;
     };
-    const auto [apiSeconds, rawSeconds] = apibench::againstFloor(state, apiTick, rawTick);
+    // Medians of one tick each, then per callback.
+    apibench::race(state, apiTick, rawTick);
     const double callbacks = static_cast<double>(state.iterations()) * reflections;
     if (federate->reflected != static_cast<uint64_t>(callbacks) * attributeCount)
         state.SkipWithError("not every reflection reached the federate");
     state.counters["reflect_bytes"] = static_cast<double>(reflect.size());
-    state.counters["callback_us"] = apiSeconds / callbacks * 1e6;
-    state.counters["raw_us"] = rawSeconds / callbacks * 1e6;
-    state.counters["ratio"] = apiSeconds / rawSeconds;
+    state.counters["callback_us"] = state.counters["service_us"] / reflections;
+    state.counters["raw_us"] = state.counters["raw_us"] / reflections;
+    state.counters.erase("service_us");
     state.counters["allocs_per_callback"] = static_cast<double>(tickAllocations) / callbacks;
 
     ambassador.reset();

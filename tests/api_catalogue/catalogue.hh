@@ -131,10 +131,11 @@ protected:
     // closing; `call` runs in between. The ambassador is gone when this returns.
     Sent session(const std::vector<Step>& steps, const std::function<void(RTI::RTIambassador&)>& call)
     {
-        std::string script = "expect 1\nanswer\n";
+        standin::Script script;
+        script.opening();
         for (const Step& s : steps)
-            script += "expect " + std::to_string(s.type) + "\nsend " + s.reply.hex(s.type) + "\n";
-        script += "expect 2\nanswer\nwait-eof\n";
+            script.expect(s.type).sendHex(s.reply.hex(s.type));
+        script.closing();
         const standin::Session run(folder, "call" + std::to_string(++runs_), script);
         run.select(env);
         {

@@ -257,8 +257,9 @@ TEST_F(Ddm, SendInteractionWithRegion)
             EXPECT_EQ(q.getRegion(), 12u);
             EXPECT_EQ(q.getTag(), "honk");
             EXPECT_EQ(q.isDated(), dated);
-            if (dated)
+            if (dated) {
                 EXPECT_EQ(q.getDate().getTime(), 5.5);
+            }
         };
     };
     runRows({

@@ -17,8 +17,9 @@ std::function<void(const veltra::Message&)> objectAttributes(uint32_t object, st
         EXPECT_EQ(q.getObject(), object);
         EXPECT_EQ(q.getAttributes(), handles);
         EXPECT_EQ(q.isTagged(), tag != nullptr);
-        if (tag != nullptr)
+        if (tag != nullptr) {
             EXPECT_EQ(q.getTag(), tag);
+        }
         EXPECT_FALSE(q.isDated());
     };
 }

@@ -11,39 +11,6 @@ namespace {
 
 using namespace catalogue;
 
-struct ForeignRegion : RTI::Region {
-    RTI::ULong getRangeLowerBound(RTI::ExtentIndex, RTI::DimensionHandle) const override { return 0; }
-    RTI::ULong getRangeUpperBound(RTI::ExtentIndex, RTI::DimensionHandle) const override { return 0; }
-    void setRangeLowerBound(RTI::ExtentIndex, RTI::DimensionHandle, RTI::ULong) override {}
-    void setRangeUpperBound(RTI::ExtentIndex, RTI::DimensionHandle, RTI::ULong) override {}
-    RTI::SpaceHandle getSpaceHandle() const override { return 1; }
-    RTI::ULong getNumberOfExtents() const override { return 0; }
-    RTI::ULong getRangeLowerBoundNotificationLimit(RTI::ExtentIndex, RTI::DimensionHandle) const override { return 0; }
-    RTI::ULong getRangeUpperBoundNotificationLimit(RTI::ExtentIndex, RTI::DimensionHandle) const override { return 0; }
-};
-
-struct ForeignParameterSet : RTI::ParameterHandleValuePairSet {
-    RTI::ULong size() const override { return 0; }
-    RTI::Handle getHandle(RTI::ULong) const override { return 0; }
-    RTI::ULong getValueLength(RTI::ULong) const override { return 0; }
-    void getValue(RTI::ULong, char*, RTI::ULong& n) const override { n = 0; }
-    char* getValuePointer(RTI::ULong, RTI::ULong& n) const override
-    {
-        n = 0;
-        return nullptr;
-    }
-    RTI::TransportType getTransportType() const override { return 1; }
-    RTI::OrderType getOrderType() const override { return 1; }
-    RTI::Region* getRegion() const override { return nullptr; }
-    void add(RTI::Handle, const char*, RTI::ULong) override {}
-    void remove(RTI::Handle) override {}
-    void moveFrom(const RTI::ParameterHandleValuePairSet&, RTI::ULong&) override {}
-    void empty() override {}
-    RTI::ULong start() const override { return 0; }
-    RTI::ULong valid(RTI::ULong) const override { return 0; }
-    RTI::ULong next(RTI::ULong) const override { return 0; }
-};
-
 const char* const incompatible = "Incompatible object on input.";
 constexpr RTI::ULong wide = RTI::ULong{1} << 32;  // one past the largest 32-bit handle
 
@@ -73,8 +40,9 @@ using Refusals = Fixture;
 
 TEST_F(Refusals, UnimplementedServicesSendNothing)
 {
-    // localDeleteObjectInstance, the fifth, is with the object management rows.
     for (const Refusal& r : std::vector<Refusal>{
+             {"localDeleteObjectInstance", [](RTI::RTIambassador& a) { a.localDeleteObjectInstance(wide); },
+              "unimplemented service localDeleteObjectInstance"},
              {"getRegion", [](RTI::RTIambassador& a) { a.getRegion(12); }, "unimplemented service getRegion"},
              // Whatever the arguments: even ones that would otherwise be refused.
              {"flushQueueRequest", [](RTI::RTIambassador& a) { a.flushQueueRequest(foreignTime); },

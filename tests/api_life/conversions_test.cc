@@ -5,8 +5,8 @@
 #include <RTI.hh>
 #include <fedtime.hh>
 
+#include "ambassador/Conversions.hh"
 #include "api_types/foreign_types.hh"
-#include "services/ServiceHelpers.hh"
 #include "types/RTItypesImp.hh"
 
 #include <memory>
@@ -14,18 +14,7 @@
 
 namespace {
 
-using namespace veltra::services;
-
-struct ForeignRegion : RTI::Region {
-    RTI::ULong getRangeLowerBound(RTI::ExtentIndex, RTI::DimensionHandle) const override { return 0; }
-    RTI::ULong getRangeUpperBound(RTI::ExtentIndex, RTI::DimensionHandle) const override { return 0; }
-    void setRangeLowerBound(RTI::ExtentIndex, RTI::DimensionHandle, RTI::ULong) override {}
-    void setRangeUpperBound(RTI::ExtentIndex, RTI::DimensionHandle, RTI::ULong) override {}
-    RTI::SpaceHandle getSpaceHandle() const override { return 1; }
-    RTI::ULong getNumberOfExtents() const override { return 0; }
-    RTI::ULong getRangeLowerBoundNotificationLimit(RTI::ExtentIndex, RTI::DimensionHandle) const override { return 0; }
-    RTI::ULong getRangeUpperBoundNotificationLimit(RTI::ExtentIndex, RTI::DimensionHandle) const override { return 0; }
-};
+using namespace veltra::ambassador;
 
 // A federate's own time class built on the library's.
 struct DerivedTime : RTIfedTime {
@@ -78,25 +67,26 @@ TEST(Conversions, RegionHandlesComeOnlyFromTheLibrarysOwnRegions)
     const std::pair<std::string, std::string> notKnown{"RegionNotKnown", ""};
     EXPECT_EQ(failure([&] { build_region_handles(withForeign, 2); }), notKnown);
     EXPECT_EQ(failure([&] { build_region_handles(withNull, 2); }), notKnown);
+    EXPECT_EQ(failure([&] { build_region_handles(nullptr, 1); }), notKnown);
 }
 
 TEST(Conversions, TimesAreReadAndSetThroughTheFederatesObject)
 {
     const RTIfedTime given(12.5);
-    EXPECT_EQ(timeIn(given), 12.5);
+    EXPECT_EQ(toFedTime(given).getTime(), 12.5);
     DerivedTime derived;
-    timeOut(derived, 3.25);
+    assignTime(derived, 3.25);
     EXPECT_EQ(derived.getTime(), 3.25);
-    EXPECT_EQ(timeIn(derived), 3.25);
+    EXPECT_EQ(toFedTime(derived).getTime(), 3.25);
 
     RTIfedTime target(1.0);
-    timeOut(target, -4.0);
+    assignTime(target, -4.0);
     EXPECT_EQ(target.getTime(), -4.0);
 
     ForeignTime foreign;
     const std::pair<std::string, std::string> incompatible{"RTIinternalError", "Incompatible object on input."};
-    EXPECT_EQ(failure([&] { timeIn(foreign); }), incompatible);
-    EXPECT_EQ(failure([&] { timeOut(foreign, 1.0); }), incompatible);
+    EXPECT_EQ(failure([&] { toFedTime(foreign); }), incompatible);
+    EXPECT_EQ(failure([&] { assignTime(foreign, 1.0); }), incompatible);
 }
 
 TEST(Conversions, RetractionHandlesKeepTheLowThirtyTwoBitsOfTheSerialNumber)
@@ -104,7 +94,7 @@ TEST(Conversions, RetractionHandlesKeepTheLowThirtyTwoBitsOfTheSerialNumber)
     veltra::EventRetraction retraction;
     retraction.setSendingFederate(3);
     retraction.setSN((uint64_t{1} << 32) + 5);
-    const RTI::EventRetractionHandle handle = retractionOf(retraction);
+    const RTI::EventRetractionHandle handle = toRetractionHandle(retraction);
     EXPECT_EQ(handle.theSerialNumber, 5u);
     EXPECT_EQ(handle.sendingFederate, 3u);
 }

@@ -34,4 +34,37 @@ struct ForeignTime : RTI::FedTime {
     void getPrintableString(char* buffer) override { buffer[0] = '\0'; }
 };
 
+struct ForeignRegion : RTI::Region {
+    RTI::ULong getRangeLowerBound(RTI::ExtentIndex, RTI::DimensionHandle) const override { return 0; }
+    RTI::ULong getRangeUpperBound(RTI::ExtentIndex, RTI::DimensionHandle) const override { return 0; }
+    void setRangeLowerBound(RTI::ExtentIndex, RTI::DimensionHandle, RTI::ULong) override {}
+    void setRangeUpperBound(RTI::ExtentIndex, RTI::DimensionHandle, RTI::ULong) override {}
+    RTI::SpaceHandle getSpaceHandle() const override { return 1; }
+    RTI::ULong getNumberOfExtents() const override { return 0; }
+    RTI::ULong getRangeLowerBoundNotificationLimit(RTI::ExtentIndex, RTI::DimensionHandle) const override { return 0; }
+    RTI::ULong getRangeUpperBoundNotificationLimit(RTI::ExtentIndex, RTI::DimensionHandle) const override { return 0; }
+};
+
+struct ForeignParameterSet : RTI::ParameterHandleValuePairSet {
+    RTI::ULong size() const override { return 0; }
+    RTI::Handle getHandle(RTI::ULong) const override { return 0; }
+    RTI::ULong getValueLength(RTI::ULong) const override { return 0; }
+    void getValue(RTI::ULong, char*, RTI::ULong& n) const override { n = 0; }
+    char* getValuePointer(RTI::ULong, RTI::ULong& n) const override
+    {
+        n = 0;
+        return nullptr;
+    }
+    RTI::TransportType getTransportType() const override { return 1; }
+    RTI::OrderType getOrderType() const override { return 1; }
+    RTI::Region* getRegion() const override { return nullptr; }
+    void add(RTI::Handle, const char*, RTI::ULong) override {}
+    void remove(RTI::Handle) override {}
+    void moveFrom(const RTI::ParameterHandleValuePairSet&, RTI::ULong&) override {}
+    void empty() override {}
+    RTI::ULong start() const override { return 0; }
+    RTI::ULong valid(RTI::ULong) const override { return 0; }
+    RTI::ULong next(RTI::ULong) const override { return 0; }
+};
+
 #endif

@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-using veltra::services::retractionOf;
+using veltra::ambassador::toRetractionHandle;
 
 namespace {
 
@@ -124,7 +124,7 @@ void RTIambPrivateRefs::callFederateAmbassador(const veltra::Message& message)
         if (m.isDated()) {                                                                                    \
             const RTIfedTime time(m.getDate().getTime());                                                     \
             call(#op, [&](F& f) {                                                                             \
-                f.op(first, set, time, m.getTag().c_str(), retractionOf(m.getEventRetraction()));             \
+                f.op(first, set, time, m.getTag().c_str(), toRetractionHandle(m.getEventRetraction()));       \
             });                                                                                               \
         } else {                                                                                              \
             call(#op, [&](F& f) { f.op(first, set, m.getTag().c_str()); });                                   \
@@ -141,7 +141,7 @@ void RTIambPrivateRefs::callFederateAmbassador(const veltra::Message& message)
     if (m.isDated()) {                                                                                        \
         const RTIfedTime time(m.getDate().getTime());                                                         \
         call(#op, [&](F& f) {                                                                                 \
-            f.op(m.getObject(), time, m.getTag().c_str(), retractionOf(m.getEventRetraction()));              \
+            f.op(m.getObject(), time, m.getTag().c_str(), toRetractionHandle(m.getEventRetraction()));        \
         });                                                                                                   \
     } else {                                                                                                  \
         call(#op, [&](F& f) { f.op(m.getObject(), m.getTag().c_str()); });                                    \

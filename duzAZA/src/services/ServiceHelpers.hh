@@ -1,6 +1,6 @@
-// What the services share between filling a request and reading an answer: the checks of
-// the federate's arguments (null pointers, foreign sets, times and regions, handles too wide
-// for the wire), the list fillers, and the conversions of times, retraction handles and names.
+// What the ownership, time, data distribution and support services share on top of the
+// ambassador's conversions: the checks of the federate's arguments (null pointers, foreign
+// sets and regions, types too wide for their byte on the wire) and the list fillers.
 // Private to the federate API library.
 #ifndef DUZAZA_SERVICES_SERVICEHELPERS_HH
 #define DUZAZA_SERVICES_SERVICEHELPERS_HH
@@ -8,19 +8,24 @@
 #include <RTI.hh>
 #include <fedtime.hh>
 
-#include <veltra/BasicMessage.hh>
-#include <veltra/FedTime.hh>
-
+#include "ambassador/Conversions.hh"
 #include "ambassador/Narrow.hh"
 #include "types/RTItypesImp.hh"
 
-#include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
 namespace veltra {
 namespace services {
+
+// The ambassador's conversions and narrowing, under the services' own names.
+using ambassador::assignTime;
+using ambassador::build_region_handles;
+using ambassador::get_handle;
+using ambassador::hla_strdup;
+using ambassador::narrow32;
+using ambassador::toFedTime;
+using ambassador::toRetractionHandle;
 
 // A pointer the federate must give: refused before anything is sent with
 // RTIinternalError "Calling <service> with <argument> NULL".
@@ -36,19 +41,6 @@ T* required(T* pointer, const char* service, const char* argument)
 inline const char* requiredTag(const char* tag, const char* service)
 {
     return required(tag, service, "Tag");
-}
-
-// Time in: the federate's RTIfedTime as the request's date (foreign time: RTIinternalError
-// "Incompatible object on input.").
-inline double timeIn(const RTI::FedTime& time)
-{
-    return veltra_cast<RTIfedTime>()(time).getTime();
-}
-
-// Time out: the answer's value written into the federate's own time object, in place.
-inline void timeOut(RTI::FedTime& time, double value)
-{
-    veltra_cast<RTIfedTime>()(time) = value;
 }
 
 // The handles of the library's own attribute set (foreign set: "Incompatible object on input.").
@@ -73,7 +65,7 @@ void assignAHVToRequest(const std::vector<RTI::AttributeHandle>& handles, Reques
 {
     // Checked before the list is touched, so a refused handle leaves no half-filled request.
     for (RTI::AttributeHandle h : handles)
-        ambassador::narrow32(h, "Attribute handle");
+        narrow32(h, "Attribute handle");
     request.setAttributesSize(static_cast<uint32_t>(handles.size()));
     for (uint32_t i = 0; i < handles.size(); ++i)
         request.setAttributes(static_cast<uint32_t>(handles[i]), i);
@@ -85,7 +77,7 @@ template <class Request>
 void assignPHVPSToRequest(const std::vector<ParameterHandleValuePair>& pairs, Request& request)
 {
     for (const ParameterHandleValuePair& p : pairs)
-        ambassador::narrow32(p.first, "Parameter handle");
+        narrow32(p.first, "Parameter handle");
     const uint32_t n = static_cast<uint32_t>(pairs.size());
     request.setParametersSize(n);
     request.setValuesSize(n);
@@ -109,42 +101,6 @@ inline const RegionImp& regionOf(const RTI::Region* region)
 inline RegionImp& regionOf(RTI::Region* region)
 {
     return const_cast<RegionImp&>(regionOf(static_cast<const RTI::Region*>(region)));
-}
-
-inline RegionHandle get_handle(const RTI::Region& region)
-{
-    return regionOf(&region).getHandle();
-}
-
-// The handles of count regions, in array order.
-inline std::vector<RegionHandle> build_region_handles(RTI::Region* const* regions, uint32_t count)
-{
-    std::vector<RegionHandle> handles(count, 0);
-    for (uint32_t i = 0; i < count; ++i)
-        handles[i] = regionOf(regions[i]).getHandle();
-    return handles;
-}
-
-// A retraction handle as the federate sees it: the low 32 bits of the serial number.
-inline RTI::EventRetractionHandle retractionOf(const EventRetraction& retraction)
-{
-    RTI::EventRetractionHandle handle;
-    handle.theSerialNumber = static_cast<uint32_t>(retraction.getSN());
-    handle.sendingFederate = retraction.getSendingFederate();
-    return handle;
-}
-
-// A name for the federate: a new array it frees with delete[]. The copy stops at a NUL inside
-// the string; the rest of its length is filled with NULs.
-inline char* hla_strdup(const std::string& s)
-{
-    char* copy = new (std::nothrow) char[s.size() + 1];
-    if (copy == nullptr)
-        throw RTI::RTIinternalError("Cannot allocate memory.");
-    const size_t kept = strnlen(s.data(), s.size());
-    std::memcpy(copy, s.data(), kept);
-    std::memset(copy + kept, 0, s.size() + 1 - kept);
-    return copy;
 }
 
 } // namespace services

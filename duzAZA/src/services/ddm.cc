@@ -11,7 +11,6 @@
 #include "services/ServiceHelpers.hh"
 
 using namespace veltra::services;
-using veltra::ambassador::narrow32;
 
 namespace {
 
@@ -191,7 +190,7 @@ veltra::EventRetraction sendWithRegion(RTIambPrivateRefs* refs, RTI::Interaction
         veltra::veltra_cast<veltra::ParameterHandleValuePairSetImp>()(theParameters).getParameterHandleValuePairs(),
         request);
     if (theTime != nullptr)
-        request.setDate(veltra::FedTime(timeIn(*theTime)));
+        request.setDate(toFedTime(*theTime));
     request.setTag(requiredTag(theTag, "sendInteractionWithRegion"));
     request.setRegion(get_handle(theRegion));
     refs->executeService(request, answer);
@@ -205,7 +204,7 @@ RTI::EventRetractionHandle RTI::RTIambassador::sendInteractionWithRegion(Interac
                                                                         const FedTime& theTime, const char* theTag,
                                                                         const Region& theRegion)
 {
-    return retractionOf(sendWithRegion(privateRefs, theInteraction, theParameters, &theTime, theTag, theRegion));
+    return toRetractionHandle(sendWithRegion(privateRefs, theInteraction, theParameters, &theTime, theTag, theRegion));
 }
 
 void RTI::RTIambassador::sendInteractionWithRegion(InteractionClassHandle theInteraction,

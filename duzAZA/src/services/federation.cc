@@ -146,7 +146,7 @@ void RTI::RTIambassador::requestFederationSave(const char* label, const FedTime&
     const char* const service = "requestFederationSave";
     const Traced trace(service, "REQUEST_FEDERATION_SAVE");
     veltra::M_Request_Federation_Save request, answer;
-    request.setDate(veltra::FedTime(timeIn(theTime)));
+    request.setDate(toFedTime(theTime));
     request.setLabel(required(label, service, "label"));
     privateRefs->executeService(request, answer);
 }

@@ -27,7 +27,7 @@ veltra::EventRetraction updateValues(RTIambPrivateRefs* refs, RTI::ObjectHandle 
         veltra::veltra_cast<veltra::AttributeHandleValuePairSetImp>()(theAttributes).getAttributeHandleValuePairs();
     request.setObject(narrow32(theObject, "Object handle"));
     if (theTime != nullptr)
-        request.setDate(veltra::FedTime(timeIn(*theTime)));
+        request.setDate(toFedTime(*theTime));
     if (theTag != nullptr)
         request.setTag(theTag);
     for (const veltra::AttributeHandleValuePair& p : pairs)
@@ -54,7 +54,7 @@ veltra::EventRetraction sendParameters(RTIambPrivateRefs* refs, RTI::Interaction
         veltra::veltra_cast<veltra::ParameterHandleValuePairSetImp>()(theParameters).getParameterHandleValuePairs();
     request.setInteractionClass(narrow32(theInteraction, "Interaction class handle"));
     if (theTime != nullptr)
-        request.setDate(veltra::FedTime(timeIn(*theTime)));
+        request.setDate(toFedTime(*theTime));
     if (theTag != nullptr)
         request.setTag(theTag);
     assignPHVPSToRequest(pairs, request);
@@ -70,7 +70,7 @@ veltra::EventRetraction deleteInstance(RTIambPrivateRefs* refs, RTI::ObjectHandl
     veltra::M_Delete_Object_Instance request, answer;
     request.setObject(narrow32(theObject, "Object handle"));
     if (theTime != nullptr)
-        request.setDate(veltra::FedTime(timeIn(*theTime)));
+        request.setDate(toFedTime(*theTime));
     request.setTag(requiredTag(theTag, "deleteObjectInstance"));
     refs->executeService(request, answer);
     return answer.getEventRetraction();
@@ -101,7 +101,7 @@ RTI::EventRetractionHandle RTI::RTIambassador::updateAttributeValues(ObjectHandl
                                                                     const FedTime& theTime, const char* theTag)
 {
     G.Out(pdGendoc, "enter RTIambassador::updateAttributeValues with time");
-    const EventRetractionHandle handle = retractionOf(updateValues(privateRefs, theObject, theAttributes, &theTime, theTag));
+    const EventRetractionHandle handle = toRetractionHandle(updateValues(privateRefs, theObject, theAttributes, &theTime, theTag));
     G.Out(pdGendoc, "exit  RTIambassador::updateAttributeValues with time");
     return handle;
 }
@@ -118,7 +118,7 @@ RTI::EventRetractionHandle RTI::RTIambassador::sendInteraction(InteractionClassH
                                                               const ParameterHandleValuePairSet& theParameters,
                                                               const FedTime& theTime, const char* theTag)
 {
-    return retractionOf(sendParameters(privateRefs, theInteraction, theParameters, &theTime, theTag));
+    return toRetractionHandle(sendParameters(privateRefs, theInteraction, theParameters, &theTime, theTag));
 }
 
 void RTI::RTIambassador::sendInteraction(InteractionClassHandle theInteraction,
@@ -130,7 +130,7 @@ void RTI::RTIambassador::sendInteraction(InteractionClassHandle theInteraction,
 RTI::EventRetractionHandle RTI::RTIambassador::deleteObjectInstance(ObjectHandle theObject, const FedTime& theTime,
                                                                    const char* theTag)
 {
-    return retractionOf(deleteInstance(privateRefs, theObject, &theTime, theTag));
+    return toRetractionHandle(deleteInstance(privateRefs, theObject, &theTime, theTag));
 }
 
 void RTI::RTIambassador::deleteObjectInstance(ObjectHandle theObject, const char* theTag)

@@ -11,7 +11,6 @@
 #include <cstring>
 
 using namespace veltra::services;
-using veltra::ambassador::narrow32;
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include "services/ServiceHelpers.hh"
 
 using namespace veltra::services;
-using veltra::ambassador::narrow32;
 
 namespace {
 
@@ -36,14 +35,6 @@ RTI::ObjectClassHandle RTI::RTIambassador::getObjectClassHandle(const char* theN
     return answer.getObjectClass();
 }
 
-char* RTI::RTIambassador::getObjectClassName(ObjectClassHandle theHandle)
-{
-    veltra::M_Get_Object_Class_Name request, answer;
-    request.setObjectClass(narrow32(theHandle, "Object class handle"));
-    privateRefs->executeService(request, answer);
-    return hla_strdup(answer.getClassName());
-}
-
 RTI::AttributeHandle RTI::RTIambassador::getAttributeHandle(const char* theName, ObjectClassHandle whichClass)
 {
     G.Out(pdGendoc, "enter RTIambassador::getAttributeHandle");
@@ -55,65 +46,6 @@ RTI::AttributeHandle RTI::RTIambassador::getAttributeHandle(const char* theName,
     return answer.getAttribute();
 }
 
-char* RTI::RTIambassador::getAttributeName(AttributeHandle theHandle, ObjectClassHandle whichClass)
-{
-    veltra::M_Get_Attribute_Name request, answer;
-    request.setAttribute(narrow32(theHandle, "Attribute handle"));
-    request.setObjectClass(narrow32(whichClass, "Object class handle"));
-    privateRefs->executeService(request, answer);
-    return hla_strdup(answer.getAttributeName());
-}
-
-RTI::InteractionClassHandle RTI::RTIambassador::getInteractionClassHandle(const char* theName)
-{
-    veltra::M_Get_Interaction_Class_Handle request, answer;
-    request.setClassName(nameOf(theName, "getInteractionClassHandle"));
-    privateRefs->executeService(request, answer);
-    return answer.getInteractionClass();
-}
-
-char* RTI::RTIambassador::getInteractionClassName(InteractionClassHandle theHandle)
-{
-    veltra::M_Get_Interaction_Class_Name request, answer;
-    request.setInteractionClass(narrow32(theHandle, "Interaction class handle"));
-    privateRefs->executeService(request, answer);
-    return hla_strdup(answer.getClassName());
-}
-
-RTI::ParameterHandle RTI::RTIambassador::getParameterHandle(const char* theName, InteractionClassHandle whichClass)
-{
-    veltra::M_Get_Parameter_Handle request, answer;
-    request.setParameterName(nameOf(theName, "getParameterHandle"));
-    request.setInteractionClass(narrow32(whichClass, "Interaction class handle"));
-    privateRefs->executeService(request, answer);
-    return answer.getParameter();
-}
-
-char* RTI::RTIambassador::getParameterName(ParameterHandle theHandle, InteractionClassHandle whichClass)
-{
-    veltra::M_Get_Parameter_Name request, answer;
-    request.setParameter(narrow32(theHandle, "Parameter handle"));
-    request.setInteractionClass(narrow32(whichClass, "Interaction class handle"));
-    privateRefs->executeService(request, answer);
-    return hla_strdup(answer.getParameterName());
-}
-
-RTI::ObjectHandle RTI::RTIambassador::getObjectInstanceHandle(const char* theName)
-{
-    veltra::M_Get_Object_Instance_Handle request, answer;
-    request.setObjectInstanceName(nameOf(theName, "getObjectInstanceHandle"));
-    privateRefs->executeService(request, answer);
-    return answer.getObject();
-}
-
-char* RTI::RTIambassador::getObjectInstanceName(ObjectHandle theHandle)
-{
-    veltra::M_Get_Object_Instance_Name request, answer;
-    request.setObject(narrow32(theHandle, "Object handle"));
-    privateRefs->executeService(request, answer);
-    return hla_strdup(answer.getObjectInstanceName());
-}
-
 RTI::SpaceHandle RTI::RTIambassador::getRoutingSpaceHandle(const char* theName)
 {
     const std::string name = nameOf(theName, "getRoutingSpaceHandle");
@@ -121,93 +53,80 @@ RTI::SpaceHandle RTI::RTIambassador::getRoutingSpaceHandle(const char* theName)
     veltra::M_Get_Space_Handle request, answer;
     request.setSpaceName(name);
     privateRefs->executeService(request, answer);
-    // Routing spaces are long in the API: the 32 bits are copied as they are.
     return static_cast<SpaceHandle>(answer.getSpace());
 }
 
-char* RTI::RTIambassador::getRoutingSpaceName(SpaceHandle theHandle)
-{
-    veltra::M_Get_Space_Name request, answer;
-    request.setSpace(narrow32(theHandle, "Space handle"));
-    privateRefs->executeService(request, answer);
-    return hla_strdup(answer.getSpaceName());
-}
-
-RTI::DimensionHandle RTI::RTIambassador::getDimensionHandle(const char* theName, SpaceHandle whichSpace)
-{
-    veltra::M_Get_Dimension_Handle request, answer;
-    request.setDimensionName(nameOf(theName, "getDimensionHandle"));
-    request.setSpace(narrow32(whichSpace, "Space handle"));
-    privateRefs->executeService(request, answer);
-    return answer.getDimension();
-}
-
-char* RTI::RTIambassador::getDimensionName(DimensionHandle theHandle, SpaceHandle whichSpace)
-{
-    veltra::M_Get_Dimension_Name request, answer;
-    request.setDimension(narrow32(theHandle, "Dimension handle"));
-    request.setSpace(narrow32(whichSpace, "Space handle"));
-    privateRefs->executeService(request, answer);
-    return hla_strdup(answer.getDimensionName());
-}
-
-RTI::SpaceHandle RTI::RTIambassador::getAttributeRoutingSpaceHandle(AttributeHandle theHandle,
-                                                                   ObjectClassHandle whichClass)
-{
-    veltra::M_Get_Attribute_Space_Handle request, answer;
-    request.setAttribute(narrow32(theHandle, "Attribute handle"));
-    request.setObjectClass(narrow32(whichClass, "Object class handle"));
-    privateRefs->executeService(request, answer);
-    return static_cast<SpaceHandle>(answer.getSpace());
-}
-
-RTI::ObjectClassHandle RTI::RTIambassador::getObjectClass(ObjectHandle theObject)
-{
-    veltra::M_Get_Object_Class request, answer;
-    request.setObject(narrow32(theObject, "Object handle"));
-    privateRefs->executeService(request, answer);
-    return answer.getObjectClass();
-}
-
-RTI::SpaceHandle RTI::RTIambassador::getInteractionRoutingSpaceHandle(InteractionClassHandle theHandle)
-{
-    veltra::M_Get_Interaction_Space_Handle request, answer;
-    request.setInteractionClass(narrow32(theHandle, "Interaction class handle"));
-    privateRefs->executeService(request, answer);
-    return static_cast<SpaceHandle>(answer.getSpace());
-}
-
-RTI::TransportationHandle RTI::RTIambassador::getTransportationHandle(const char* theName)
-{
-    veltra::M_Get_Transportation_Handle request, answer;
-    request.setTransportationName(nameOf(theName, "getTransportationHandle"));
-    privateRefs->executeService(request, answer);
-    return answer.getTransportation();
-}
-
-char* RTI::RTIambassador::getTransportationName(TransportationHandle theHandle)
-{
-    veltra::M_Get_Transportation_Name request, answer;
-    request.setTransportation(narrow8(theHandle, "Transportation handle"));
-    privateRefs->executeService(request, answer);
-    return hla_strdup(answer.getTransportationName());
-}
-
-RTI::OrderingHandle RTI::RTIambassador::getOrderingHandle(const char* theName)
-{
-    veltra::M_Get_Ordering_Handle request, answer;
-    request.setOrderingName(nameOf(theName, "getOrderingHandle"));
-    privateRefs->executeService(request, answer);
-    return answer.getOrdering();
-}
-
-char* RTI::RTIambassador::getOrderingName(OrderingHandle theHandle)
-{
-    veltra::M_Get_Ordering_Name request, answer;
-    request.setOrdering(narrow8(theHandle, "Ordering handle"));
-    privateRefs->executeService(request, answer);
-    return hla_strdup(answer.getOrderingName());
-}
+// The other look-ups: one request field or two in, one answer field out.
+#define VELTRA_LOOK_UP(Result, service, Parameters, Message, fill, result)                                            \
+    Result RTI::RTIambassador::service Parameters                                                                     \
+    {                                                                                                                 \
+        veltra::M_##Message request, answer;                                                                          \
+        fill;                                                                                                         \
+        privateRefs->executeService(request, answer);                                                                 \
+        return result;                                                                                                \
+    }
+VELTRA_LOOK_UP(char*, getObjectClassName, (ObjectClassHandle theHandle), Get_Object_Class_Name,
+               request.setObjectClass(narrow32(theHandle, "Object class handle")), hla_strdup(answer.getClassName()))
+VELTRA_LOOK_UP(char*, getAttributeName, (AttributeHandle theHandle, ObjectClassHandle whichClass), Get_Attribute_Name,
+               (request.setAttribute(narrow32(theHandle, "Attribute handle")),
+                request.setObjectClass(narrow32(whichClass, "Object class handle"))),
+               hla_strdup(answer.getAttributeName()))
+VELTRA_LOOK_UP(RTI::InteractionClassHandle, getInteractionClassHandle, (const char* theName),
+               Get_Interaction_Class_Handle, request.setClassName(nameOf(theName, "getInteractionClassHandle")),
+               answer.getInteractionClass())
+VELTRA_LOOK_UP(char*, getInteractionClassName, (InteractionClassHandle theHandle), Get_Interaction_Class_Name,
+               request.setInteractionClass(narrow32(theHandle, "Interaction class handle")),
+               hla_strdup(answer.getClassName()))
+VELTRA_LOOK_UP(RTI::ParameterHandle, getParameterHandle, (const char* theName, InteractionClassHandle whichClass),
+               Get_Parameter_Handle,
+               (request.setParameterName(nameOf(theName, "getParameterHandle")),
+                request.setInteractionClass(narrow32(whichClass, "Interaction class handle"))),
+               answer.getParameter())
+VELTRA_LOOK_UP(char*, getParameterName, (ParameterHandle theHandle, InteractionClassHandle whichClass),
+               Get_Parameter_Name,
+               (request.setParameter(narrow32(theHandle, "Parameter handle")),
+                request.setInteractionClass(narrow32(whichClass, "Interaction class handle"))),
+               hla_strdup(answer.getParameterName()))
+VELTRA_LOOK_UP(RTI::ObjectHandle, getObjectInstanceHandle, (const char* theName), Get_Object_Instance_Handle,
+               request.setObjectInstanceName(nameOf(theName, "getObjectInstanceHandle")), answer.getObject())
+VELTRA_LOOK_UP(char*, getObjectInstanceName, (ObjectHandle theHandle), Get_Object_Instance_Name,
+               request.setObject(narrow32(theHandle, "Object handle")), hla_strdup(answer.getObjectInstanceName()))
+VELTRA_LOOK_UP(char*, getRoutingSpaceName, (SpaceHandle theHandle), Get_Space_Name,
+               request.setSpace(narrow32(theHandle, "Space handle")), hla_strdup(answer.getSpaceName()))
+VELTRA_LOOK_UP(RTI::DimensionHandle, getDimensionHandle, (const char* theName, SpaceHandle whichSpace),
+               Get_Dimension_Handle,
+               (request.setDimensionName(nameOf(theName, "getDimensionHandle")),
+                request.setSpace(narrow32(whichSpace, "Space handle"))),
+               answer.getDimension())
+VELTRA_LOOK_UP(char*, getDimensionName, (DimensionHandle theHandle, SpaceHandle whichSpace), Get_Dimension_Name,
+               (request.setDimension(narrow32(theHandle, "Dimension handle")),
+                request.setSpace(narrow32(whichSpace, "Space handle"))),
+               hla_strdup(answer.getDimensionName()))
+// Routing spaces are long in the API: the 32 bits of the answer are copied as they are.
+VELTRA_LOOK_UP(RTI::SpaceHandle, getAttributeRoutingSpaceHandle,
+               (AttributeHandle theHandle, ObjectClassHandle whichClass), Get_Attribute_Space_Handle,
+               (request.setAttribute(narrow32(theHandle, "Attribute handle")),
+                request.setObjectClass(narrow32(whichClass, "Object class handle"))),
+               static_cast<SpaceHandle>(answer.getSpace()))
+VELTRA_LOOK_UP(RTI::ObjectClassHandle, getObjectClass, (ObjectHandle theObject), Get_Object_Class,
+               request.setObject(narrow32(theObject, "Object handle")), answer.getObjectClass())
+VELTRA_LOOK_UP(RTI::SpaceHandle, getInteractionRoutingSpaceHandle, (InteractionClassHandle theHandle),
+               Get_Interaction_Space_Handle,
+               request.setInteractionClass(narrow32(theHandle, "Interaction class handle")),
+               static_cast<SpaceHandle>(answer.getSpace()))
+// The predefined transportation and ordering names are asked for too: the library keeps no
+// table of them. Their handles travel in one byte.
+VELTRA_LOOK_UP(RTI::TransportationHandle, getTransportationHandle, (const char* theName), Get_Transportation_Handle,
+               request.setTransportationName(nameOf(theName, "getTransportationHandle")),
+               answer.getTransportation())
+VELTRA_LOOK_UP(char*, getTransportationName, (TransportationHandle theHandle), Get_Transportation_Name,
+               request.setTransportation(narrow8(theHandle, "Transportation handle")),
+               hla_strdup(answer.getTransportationName()))
+VELTRA_LOOK_UP(RTI::OrderingHandle, getOrderingHandle, (const char* theName), Get_Ordering_Handle,
+               request.setOrderingName(nameOf(theName, "getOrderingHandle")), answer.getOrdering())
+VELTRA_LOOK_UP(char*, getOrderingName, (OrderingHandle theHandle), Get_Ordering_Name,
+               request.setOrdering(narrow8(theHandle, "Ordering handle")), hla_strdup(answer.getOrderingName()))
+#undef VELTRA_LOOK_UP
 
 // The advisory switches: requests with no fields of their own, one exchange each.
 #define VELTRA_ADVISORY_SWITCH(service, Message)                                                                    \

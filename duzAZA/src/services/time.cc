@@ -10,7 +10,6 @@
 #include "services/ServiceHelpers.hh"
 
 using namespace veltra::services;
-using veltra::ambassador::narrow32;
 
 namespace {
 
@@ -27,7 +26,7 @@ template <class Request>
 void dated(RTIambPrivateRefs* refs, const RTI::FedTime& time)
 {
     Request request, answer;
-    request.setDate(veltra::FedTime(timeIn(time)));
+    request.setDate(toFedTime(time));
     refs->executeService(request, answer);
 }
 
@@ -38,7 +37,7 @@ void queried(RTIambPrivateRefs* refs, RTI::FedTime& time)
 {
     Request request, answer;
     refs->executeService(request, answer);
-    timeOut(time, answer.getDate().getTime());
+    assignTime(time, answer.getDate().getTime());
 }
 
 } // namespace
@@ -46,8 +45,8 @@ void queried(RTIambPrivateRefs* refs, RTI::FedTime& time)
 void RTI::RTIambassador::enableTimeRegulation(const FedTime& theFederateTime, const FedTime& theLookahead)
 {
     veltra::M_Enable_Time_Regulation request, answer;
-    request.setDate(veltra::FedTime(timeIn(theFederateTime)));
-    request.setLookahead(timeIn(theLookahead));
+    request.setDate(toFedTime(theFederateTime));
+    request.setLookahead(toFedTime(theLookahead).getTime());
     privateRefs->executeService(request, answer);
 }
 
@@ -119,7 +118,7 @@ void RTI::RTIambassador::queryMinNextEventTime(FedTime& theTime)
 void RTI::RTIambassador::modifyLookahead(const FedTime& theLookahead)
 {
     veltra::M_Modify_Lookahead request, answer;
-    request.setLookahead(timeIn(theLookahead));
+    request.setLookahead(toFedTime(theLookahead).getTime());
     privateRefs->executeService(request, answer);
 }
 
@@ -128,7 +127,7 @@ void RTI::RTIambassador::queryLookahead(FedTime& theTime)
     veltra::M_Query_Lookahead request, answer;
     request.setLookahead(-1.0);
     privateRefs->executeService(request, answer);
-    timeOut(theTime, answer.getLookahead());
+    assignTime(theTime, answer.getLookahead());
 }
 
 void RTI::RTIambassador::retract(EventRetractionHandle)
