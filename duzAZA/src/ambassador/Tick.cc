@@ -9,8 +9,8 @@
 #include <veltra/M_Factory.hh>
 #include <veltra/PrettyDebug.hh>
 
+#include "ambassador/Conversions.hh"
 #include "ambassador/RTIambPrivateRefs.hh"
-#include "services/ServiceHelpers.hh"
 #include "types/RTItypesImp.hh"
 
 #include <exception>
