@@ -418,6 +418,25 @@ TEST_F(Dispatch, AFailingCallbackEndsTheTickAfterTheStopExchange)
     }
 }
 
+// The value set and the time built for a failing call are released all the same (the leak
+// checker of the sanitizer build watches).
+TEST_F(Dispatch, AFailingReflectionReleasesWhatWasBuiltForIt)
+{
+    recorder.failing = "reflectAttributeValues";
+    recorder.failure = [] { throw RTI::AttributeNotKnown("which?"); };
+    const std::string reflect = frame<veltra::M_Reflect_Attribute_Values>([](auto& m) {
+        m.setObject(7);
+        m.setDate(veltra::FedTime(1.0));
+        m.setAttributesSize(1);
+        m.setAttributes(4, 0);
+        m.setValuesSize(1);
+        m.setValues(std::vector<char>(300, 'x'), 0);
+    });
+    std::string failure;
+    play(tickStopped(reflect), [&](RTI::RTIambassador& a) { failure = failureOf([&] { a.tick(); }); });
+    EXPECT_EQ(failure, "RTIinternalError: Error in reflectAttributeValues: AttributeNotKnown[which?]");
+}
+
 TEST_F(Dispatch, AnExceptionOfAnotherFamilyPassesUnchangedAfterTheStopExchange)
 {
     recorder.failing = "timeAdvanceGrant";
