@@ -334,6 +334,8 @@ TEST_F(Dispatch, AnEmptyTickSendsOneRequestAndNoAcknowledgement)
 
 // ---- The end of the tick, for each tick form ----
 
+const std::string grantFrame = frame<veltra::M_Time_Advance_Grant>([](auto& m) { m.setDate(veltra::FedTime(4.0)); });
+
 TEST_F(Dispatch, EachTickFormSendsItsRequestAndReturnsItsResult)
 {
     const double infinity = std::numeric_limits<double>::infinity();
@@ -373,11 +375,22 @@ TEST_F(Dispatch, EachTickFormSendsItsRequestAndReturnsItsResult)
 
 TEST_F(Dispatch, AnEndOfTickCarryingAnExceptionRaisesItWithoutStopping)
 {
+    for (const auto& tick : std::vector<std::function<void(RTI::RTIambassador&)>>{
+             [](RTI::RTIambassador& a) { a.tick(); },
+             [](RTI::RTIambassador& a) { a.tick2(); },
+             [](RTI::RTIambassador& a) { a.tick(1.0, 2.0); },
+         }) {
+        std::string failure;
+        const Transcript t = play(tickDelivering({grantFrame}, endOfTickRefused(14, "busy")),
+                                  [&](RTI::RTIambassador& a) { failure = failureOf([&] { tick(a); }); });
+        EXPECT_EQ(failure, "ConcurrentAccessAttempted: busy");
+        EXPECT_EQ(typesOf(t), (std::vector<int>{1, 5, tickRequest, tickNext, 2}));
+    }
+    // A code the translation does not know is an internal error with the same reason.
     std::string failure;
-    const Transcript t = play(tickDelivering({}, endOfTickRefused(14, "busy")),
-                              [&](RTI::RTIambassador& a) { failure = failureOf([&] { a.tick(1.0, 2.0); }); });
-    EXPECT_EQ(failure, "ConcurrentAccessAttempted: busy");
-    EXPECT_EQ(typesOf(t), (std::vector<int>{1, 5, tickRequest, 2}));
+    play(tickDelivering({}, endOfTickRefused(250, "odd")),
+         [&](RTI::RTIambassador& a) { failure = failureOf([&] { a.tick(); }); });
+    EXPECT_EQ(failure, "RTIinternalError: odd");
 }
 
 // ---- Deliveries that fail: the stop exchange, then the failure ----
@@ -388,7 +401,6 @@ Script tickStopped(const std::string& callback)
     return Script().expect(tickRequest).sendHex(callback).expect(tickStop).answer();
 }
 
-const std::string grantFrame = frame<veltra::M_Time_Advance_Grant>([](auto& m) { m.setDate(veltra::FedTime(4.0)); });
 
 TEST_F(Dispatch, AFailingCallbackEndsTheTickAfterTheStopExchange)
 {
