@@ -8,7 +8,6 @@
 #include "ambassador/RTIambPrivateRefs.hh"
 #include "services/ServiceHelpers.hh"
 
-
 using namespace veltra::services;
 
 namespace {
