@@ -4,6 +4,9 @@
 //    ambassador's exchange, against a raw round trip of the same 16 bytes over a second local
 //    link to a second stand-in process, in the same run, the two taking turns at going first.
 //    Goal: ratio within 1.3.
+//  - Update: updateAttributeValues with 10 values of 100 bytes and with one value of 64 KiB
+//    through the whole API (the federate's set, the request, the echoed answer decoded),
+//    against the raw round trip of the same request bytes. Goal: ratio within 1.3.
 //  - Life: constructing and destroying an ambassador, the start of its local RTI process
 //    included.
 // The stand-in is found through VELTRA_RTIA, else beside this program in the build tree.
@@ -17,6 +20,7 @@
 #include "duzAZA/src/ambassador/RTIambPrivateRefs.hh"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -44,6 +48,39 @@ void BM_ServiceExchange(benchmark::State& state)
     waitpid(static_cast<pid_t>(ambassadorPid), nullptr, 0);
 }
 BENCHMARK(BM_ServiceExchange)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// updateAttributeValues with range(0) values of range(1) bytes each.
+void BM_UpdateAttributeValues(benchmark::State& state)
+{
+    const auto count = static_cast<uint32_t>(state.range(0));
+    const auto size = static_cast<uint32_t>(state.range(1));
+    chooseStandIn();
+    auto ambassador = std::make_unique<RTI::RTIambassador>();
+    RawPeer raw;
+    const long ambassadorPid = ambassador->privateRefs->handle_RTIA;
+
+    const std::string bytes(size, 'v');
+    std::unique_ptr<RTI::AttributeHandleValuePairSet> values(RTI::AttributeSetFactory::create(count));
+    veltra::M_Update_Attribute_Values request;  // what the library sends, for the floor
+    request.setObject(7);
+    request.setTag("tag");
+    request.setAttributesSize(count);
+    request.setValuesSize(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        values->add(i + 1, bytes.data(), size);
+        request.setAttributes(i + 1, i);
+        request.setValues(bytes.data(), size, i);
+    }
+    const std::vector<unsigned char> frame = frameOf(request);
+    std::vector<unsigned char> back;
+
+    race(state, [&] { ambassador->updateAttributeValues(7, *values, "tag"); }, [&] { raw.roundTrip(frame, back); });
+    state.counters["bytes"] = static_cast<double>(frame.size());
+
+    ambassador.reset();
+    waitpid(static_cast<pid_t>(ambassadorPid), nullptr, 0);
+}
+BENCHMARK(BM_UpdateAttributeValues)->Args({10, 100})->Args({1, 64 * 1024})->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_AmbassadorLife(benchmark::State& state)
 {

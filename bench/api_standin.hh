@@ -71,12 +71,12 @@ struct RawPeer {
     std::unique_ptr<veltra::SocketUN> link = std::make_unique<veltra::SocketUN>(veltra::stIgnoreSignal);
     long pid = -1;
 
-    RawPeer()
+    explicit RawPeer(std::string program = standIn())
     {
         const int childEnd = link->socketpair();
         if (childEnd < 0)
             std::abort();
-        std::string program = standIn(), option = "-f", fd = std::to_string(childEnd);
+        std::string option = "-f", fd = std::to_string(childEnd);
         char* argv[] = {program.data(), option.data(), fd.data(), nullptr};
         const platform::ProcessStarter starter(childEnd);
         if (starter.start(program.c_str(), argv, pid) != 0)

@@ -28,12 +28,18 @@ public:
     RTIambassador& operator=(const RTIambassador&) = delete;
 
     // ---- Federation management
+    // Names, labels and tags are null-terminated; a null one is refused with RTIinternalError
+    // "Calling <service> with <argument> NULL" before anything is sent. updateAttributeValues
+    // and sendInteraction take a null tag as no tag.
     // raises: FederationExecutionAlreadyExists, CouldNotOpenFED, ErrorReadingFED
     void createFederationExecution(const char* executionName, const char* FED);
     // raises: FederatesCurrentlyJoined, FederationExecutionDoesNotExist
     void destroyFederationExecution(const char* executionName);
+    // The federate ambassador receives every later callback; it is kept (not owned) from the
+    // moment both names pass their checks, even when the join is then refused.
     // raises: FederateAlreadyExecutionMember, FederationExecutionDoesNotExist, CouldNotOpenFED,
-    //         ErrorReadingFED, SaveInProgress, RestoreInProgress
+    //         ErrorReadingFED, SaveInProgress, RestoreInProgress; RTIinternalError
+    //         "Incorrect or empty federate name" / "Incorrect or empty federation name"
     FederateHandle joinFederationExecution(const char* yourName, const char* executionName,
                                            FederateAmbassadorPtr federateAmbassadorReference);
     // raises: FederateOwnsAttributes, FederateNotExecutionMember, InvalidResignAction
@@ -290,7 +296,8 @@ public:
     Boolean tick();
     // One exchange with minimum positive infinity and maximum zero; always RTI_FALSE.
     Boolean tick2();
-    // Whether the local RTI process has more callbacks waiting.
+    // Asks for callbacks for between minimum and maximum seconds (the local RTI process
+    // decides); the result says whether it has more waiting.
     Boolean tick(TickTime minimum, TickTime maximum);
     Boolean __tick_kernel(Boolean multiple, TickTime minimum, TickTime maximum);
 

@@ -28,14 +28,6 @@ std::string labelFrame(uint32_t type, const std::string& label)
     return Frame().u32(type).u32(0).u8(0).u8(1).str(label).u8(0).hex();
 }
 
-std::string federateNameInLog()
-{
-    std::ostringstream out;
-    PrettyDebug probe("API_CATALOGUE_PROBE", "probe");
-    probe.enableDebugLevel(pdDebug, out);
-    probe.Out(pdDebug, "line");
-    return out.str();
-}
 
 RTI::FederateAmbassador* someFederate()
 {
@@ -142,7 +134,7 @@ TEST_F(FederationManagement, Requests)
          [](RTI::RTIambassador& a) {
              PrettyDebug::setFederateName("someone-else");
              EXPECT_EQ(a.joinFederationExecution("Alpha", "Traffic", someFederate()), 3u);
-             EXPECT_NE(federateNameInLog().find(" DuzAZA::Alpha - "), std::string::npos) << federateNameInLog();
+             EXPECT_NE(standin::debugLine().find(" DuzAZA::Alpha - "), std::string::npos) << standin::debugLine();
          },
          isFrame(Frame().u32(5).u32(0).u8(0).u8(0).u8(0).u32(0).str("Traffic").str("Alpha").hex())},
         {"resignFederationExecution", 6, answer(),
@@ -204,7 +196,7 @@ TEST_F(FederationManagement, ARefusedJoinRaisesTheAnswersClassAndLeavesTheLogNam
         } catch (const RTI::FederationExecutionDoesNotExist& e) {
             EXPECT_STREQ(e._reason, "no Traffic");
         }
-        EXPECT_NE(federateNameInLog().find(" before - "), std::string::npos) << federateNameInLog();
+        EXPECT_NE(standin::debugLine().find(" before - "), std::string::npos) << standin::debugLine();
     });
     EXPECT_EQ(sent.frames.size(), 1u);
 }
@@ -276,11 +268,13 @@ std::function<void(const veltra::Message&)> updated(const char* tag, std::vector
         EXPECT_EQ(q.getAttributes(), handles);
         EXPECT_EQ(texts(q.getValues()), bytes);
         EXPECT_EQ(q.isTagged(), tag != nullptr);
-        if (tag != nullptr)
+        if (tag != nullptr) {
             EXPECT_EQ(q.getTag(), tag);
+        }
         EXPECT_EQ(q.isDated(), date != nullptr);
-        if (date != nullptr)
+        if (date != nullptr) {
             EXPECT_EQ(q.getDate().getTime(), *date);
+        }
     };
 }
 
@@ -294,11 +288,13 @@ std::function<void(const veltra::Message&)> sent(const char* tag, bool dated)
         EXPECT_EQ(texts(q.getValues()), (std::vector<std::string>{"V3", "V2", "V1"}));
         EXPECT_EQ(q.getRegion(), 0u);
         EXPECT_EQ(q.isTagged(), tag != nullptr);
-        if (tag != nullptr)
+        if (tag != nullptr) {
             EXPECT_EQ(q.getTag(), tag);
+        }
         EXPECT_EQ(q.isDated(), dated);
-        if (dated)
+        if (dated) {
             EXPECT_EQ(q.getDate().getTime(), 12.5);
+        }
     };
 }
 
@@ -309,8 +305,9 @@ std::function<void(const veltra::Message&)> deleted(bool dated)
         EXPECT_EQ(q.getObject(), 7u);
         EXPECT_EQ(q.getTag(), "bye");
         EXPECT_EQ(q.isDated(), dated);
-        if (dated)
+        if (dated) {
             EXPECT_EQ(q.getDate().getTime(), 12.5);
+        }
     };
 }
 

@@ -105,8 +105,9 @@ private:
     {
         std::ostringstream line;
         line << operation << "(";
-        const char* separator = "";
-        ((line << separator << show(args), separator = ", "), ...);
+        bool first = true;
+        ((line << (first ? "" : ", ") << show(args), first = false), ...);
+        static_cast<void>(first);
         line << ")";
         calls.push_back(line.str());
         if (failure && failing == operation)
@@ -125,25 +126,33 @@ private:
     }
     static std::string retraction(const RTI::EventRetractionHandle& h)
     {
-        return std::to_string(h.theSerialNumber) + "/" + std::to_string(h.sendingFederate);
+        std::ostringstream out;
+        out << h.theSerialNumber << "/" << h.sendingFederate;
+        return out.str();
     }
     template <class Set>
     static std::string values(const Set& s)
     {
-        std::string out = "{";
+        std::ostringstream out;
+        out << "{";
         for (RTI::ULong i = 0; i < s.size(); ++i) {
             RTI::ULong length = 0;
             const char* bytes = s.getValuePointer(i, length);
-            out += (i ? " " : "") + std::to_string(s.getHandle(i)) + ":" + (bytes ? std::string(bytes, length) : "");
+            out << (i ? " " : "") << s.getHandle(i) << ":";
+            if (bytes != nullptr)
+                out.write(bytes, static_cast<std::streamsize>(length));
         }
-        return out + "}";
+        out << "}";
+        return out.str();
     }
     static std::string handles(const RTI::AttributeHandleSet& s)
     {
-        std::string out = "{";
+        std::ostringstream out;
+        out << "{";
         for (RTI::ULong i = 0; i < s.size(); ++i)
-            out += (i ? " " : "") + std::to_string(s.getHandle(i));
-        return out + "}";
+            out << (i ? " " : "") << s.getHandle(i);
+        out << "}";
+        return out.str();
     }
 };
 

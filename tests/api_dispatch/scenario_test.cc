@@ -26,14 +26,6 @@ std::string frame(Fill fill)
     return frameOf(m);
 }
 
-std::string federateNameInLog()
-{
-    std::ostringstream out;
-    PrettyDebug probe("API_DISPATCH_PROBE", "probe");
-    probe.enableDebugLevel(pdDebug, out);
-    probe.Out(pdDebug, "line");
-    return out.str();
-}
 
 using Scenario = standin::Watched;
 
@@ -81,7 +73,7 @@ TEST_F(Scenario, AFederateOnItsMainRoad)
         rti.createFederationExecution("Traffic", "traffic.fed");
         const RTI::FederateHandle me = rti.joinFederationExecution("Alpha", "Traffic", &federate);
         EXPECT_EQ(me, 3u);
-        EXPECT_NE(federateNameInLog().find(" DuzAZA::Alpha - "), std::string::npos) << federateNameInLog();
+        EXPECT_NE(standin::debugLine().find(" DuzAZA::Alpha - "), std::string::npos) << standin::debugLine();
 
         const RTI::ObjectClassHandle car = rti.getObjectClassHandle("Car");
         const RTI::AttributeHandle speed = rti.getAttributeHandle("speed", car);
@@ -102,7 +94,7 @@ TEST_F(Scenario, AFederateOnItsMainRoad)
         rti.deleteObjectInstance(mine, "done");
         rti.resignFederationExecution(RTI::DELETE_OBJECTS_AND_RELEASE_ATTRIBUTES);
         rti.destroyFederationExecution("Traffic");
-        EXPECT_NE(federateNameInLog().find(" DuzAZA::Alpha - "), std::string::npos) << federateNameInLog();
+        EXPECT_NE(standin::debugLine().find(" DuzAZA::Alpha - "), std::string::npos) << standin::debugLine();
     }
 
     const standin::Transcript t = run.finish();

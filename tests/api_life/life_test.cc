@@ -199,15 +199,6 @@ TEST_F(Life, TwoAmbassadorsKeepTheirOwnLinks)
     EXPECT_EQ(tb.fds.size(), ta.fds.size()) << "the second process inherited the first one's link";
 }
 
-// A debug line shows the process-wide federate name.
-std::string federateNameInLog()
-{
-    std::ostringstream out;
-    PrettyDebug probe("API_LIFE_PROBE", "probe");
-    probe.enableDebugLevel(pdDebug, out);
-    probe.Out(pdDebug, "line");
-    return out.str();
-}
 
 TEST_F(Life, TheLogNamesTheFederateUnjoinedFromConstructionOn)
 {
@@ -216,7 +207,7 @@ TEST_F(Life, TheLogNamesTheFederateUnjoinedFromConstructionOn)
         const Session run(folder, "named", fullLife);
         run.select(env);
         RTI::RTIambassador ambassador;
-        EXPECT_NE(federateNameInLog().find(" DuzAZA::UnjoinedFederate - "), std::string::npos) << federateNameInLog();
+        EXPECT_NE(standin::debugLine().find(" DuzAZA::UnjoinedFederate - "), std::string::npos) << standin::debugLine();
     }
     // Also when the start fails.
     PrettyDebug::setFederateName("someone-else");
@@ -224,7 +215,7 @@ TEST_F(Life, TheLogNamesTheFederateUnjoinedFromConstructionOn)
     refused.select(env);
     internalError([] { RTI::RTIambassador ambassador; });
     refused.finish();
-    EXPECT_NE(federateNameInLog().find(" DuzAZA::UnjoinedFederate - "), std::string::npos) << federateNameInLog();
+    EXPECT_NE(standin::debugLine().find(" DuzAZA::UnjoinedFederate - "), std::string::npos) << standin::debugLine();
 }
 
 // ---- Which program is started ----

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <veltra/PrettyDebug.hh>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -314,6 +316,16 @@ inline size_t openDescriptorCount()
     for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/fd"))
         ++n;
     return n;
+}
+
+// A debug line as written now: it shows the process-wide federate name.
+inline std::string debugLine()
+{
+    std::ostringstream out;
+    PrettyDebug probe("VELTRA_TEST_PROBE", "probe");
+    probe.enableDebugLevel(pdDebug, out);
+    probe.Out(pdDebug, "line");
+    return out.str();
 }
 
 // Every test that starts processes or waits on a link runs under an alarm.

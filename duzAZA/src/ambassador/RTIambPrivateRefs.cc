@@ -38,11 +38,8 @@ RTIambPrivateRefs::~RTIambPrivateRefs()
     delete socketUn;
 }
 
-void RTIambPrivateRefs::executeService(veltra::Message& request, veltra::Message& answer)
+void RTIambPrivateRefs::sendAndReceive(veltra::Message& request, veltra::Message& answer)
 {
-    G.Out(pdGendoc, "enter RTIambPrivateRefs::executeService(%s,%s)", request.getMessageName(),
-          answer.getMessageName());
-
     D.Out(pdDebug, "sending request to RTIA.");
     try {
         request.send(socketUn, msgBufSend);
@@ -61,6 +58,13 @@ void RTIambPrivateRefs::executeService(veltra::Message& request, veltra::Message
         throw RTI::RTIinternalError(("duzAZA: Network Read Error waiting RTI reply: " + e._reason).c_str());
     }
     D.Out(pdDebug, "RTIA reply received.");
+}
+
+void RTIambPrivateRefs::executeService(veltra::Message& request, veltra::Message& answer)
+{
+    G.Out(pdGendoc, "enter RTIambPrivateRefs::executeService(%s,%s)", request.getMessageName(),
+          answer.getMessageName());
+    sendAndReceive(request, answer);
 
     // The answer's own fields mean nothing when it is of another class: they were not read.
     if (answer.getMessageType() != request.getMessageType()) {

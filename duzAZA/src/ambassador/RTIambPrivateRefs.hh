@@ -60,6 +60,12 @@ public:
     // goes on (replaced by the stop exchange's own when that fails too).
     void deliverOrStop(const veltra::Message& message);
 
+private:
+    // Sends the request and reads one message into the answer, nothing more; the link's
+    // failures as executeService reports them.
+    void sendAndReceive(veltra::Message& request, veltra::Message& answer);
+
+public:
     long handle_RTIA;                   // process id of the local RTI process; never waited for
     RTI::FederateAmbassador* fed_amb;   // the federate's callbacks, borrowed (set by the join)
     bool is_reentrant;

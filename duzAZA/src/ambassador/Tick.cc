@@ -9,12 +9,11 @@
 #include <veltra/M_Factory.hh>
 #include <veltra/PrettyDebug.hh>
 
+#include "ambassador/Conversions.hh"
 #include "ambassador/RTIambPrivateRefs.hh"
-#include "services/ServiceHelpers.hh"
 #include "types/RTItypesImp.hh"
 
 #include <exception>
-#include <iostream>
 #include <limits>
 #include <memory>
 #include <string>
@@ -71,19 +70,9 @@ void stopAfter(RTIambPrivateRefs& refs, const std::string& cause)
 void RTIambPrivateRefs::sendTickRequestStop()
 {
     G.Out(pdGendoc, "enter RTIambPrivateRefs::sendTickRequestStop");
+    // The answer's type and exception code are not looked at.
     veltra::M_Tick_Request_Stop request, answer;
-    try {
-        request.send(socketUn, msgBufSend);
-    } catch (const veltra::NetworkError&) {
-        std::cerr << "duzAZA: exception: NetworkError (write)" << std::endl;
-        throw RTI::RTIinternalError("duzAZA: Network Write Error");
-    }
-    try {
-        answer.receive(socketUn, msgBufReceive);
-    } catch (const veltra::NetworkError&) {
-        std::cerr << "duzAZA: exception: NetworkError (read)" << std::endl;
-        throw RTI::RTIinternalError("duzAZA: Network Read Error waiting RTI reply");
-    }
+    sendAndReceive(request, answer);
     G.Out(pdGendoc, "exit RTIambPrivateRefs::sendTickRequestStop");
 }
 
