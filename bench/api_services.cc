@@ -1,6 +1,6 @@
 // Cost of two services through the ambassador against the stand-in local RTI program, each
-// compared in the same run with a raw round trip of the same bytes over a second local link to a
-// second stand-in following the same script. Goal: ratio within 1.3.
+// compared in the same run with raw round trips of the same bytes over the same link to the same
+// stand-in, the two taking turns. Goal: ratio within 1.3.
 //  - GetObjectClassHandle: the support look-up, answered by a stand-in that echoes each request.
 //  - TimeAdvanceWithGrant: timeAdvanceRequest, then the tick that delivers its grant (tick
 //    request, grant callback, acknowledgement, end of tick): three frames out, three back.
@@ -28,7 +28,7 @@ void BM_GetObjectClassHandle(benchmark::State& state)
     chooseStandIn();
     auto ambassador = std::make_unique<RTI::RTIambassador>();
     const long ambassadorPid = ambassador->privateRefs->handle_RTIA;
-    RawPeer raw;
+    veltra::SocketUN& link = *ambassador->privateRefs->socketUn;
 
     veltra::M_Get_Object_Class_Handle request;
     request.setClassName(name);
@@ -36,7 +36,7 @@ void BM_GetObjectClassHandle(benchmark::State& state)
     std::vector<unsigned char> back;
 
     race(state, [&] { benchmark::DoNotOptimize(ambassador->getObjectClassHandle(name)); },
-         [&] { raw.roundTrip(frame, back); });
+         [&] { roundTrip(link, frame, back); });
     state.counters["bytes"] = static_cast<double>(frame.size());
 
     ambassador.reset();
@@ -65,20 +65,18 @@ void BM_TimeAdvanceWithGrant(benchmark::State& state)
 
     std::string oneAdvance = "expect 92\nanswer\nexpect 142\nsend " + hexOf(frameOf(grant)) +
                              "\nexpect 143\nsend " + hexOf(frameOf(end)) + "\n";
-    std::string advancesScript;
-    for (int i = 0; i < advances; ++i)
-        advancesScript += oneAdvance;
-    const ScriptFile federateScript("federate", "expect 1\nanswer\nexpect 5\nanswer\n" + advancesScript +
-                                                    "expect 2\nanswer\nwait-eof\n");
-    const ScriptFile rawScript("raw", advancesScript);
+    // The raw round trips send the same frames as the service: one script serves both.
+    std::string script = "expect 1\nanswer\nexpect 5\nanswer\n";
+    for (int i = 0; i < 2 * advances; ++i)
+        script += oneAdvance;
+    const ScriptFile federateScript("federate", script + "expect 2\nanswer\nwait-eof\n");
 
     chooseStandIn(federateScript.path());
     auto ambassador = std::make_unique<RTI::RTIambassador>();
     const long ambassadorPid = ambassador->privateRefs->handle_RTIA;
     Federate federate;
     ambassador->joinFederationExecution("bench", "Bench", &federate);
-    chooseStandIn(rawScript.path());
-    RawPeer raw;
+    veltra::SocketUN& link = *ambassador->privateRefs->socketUn;
 
     const RTIfedTime target(when);
     std::vector<unsigned char> back;
@@ -88,9 +86,9 @@ void BM_TimeAdvanceWithGrant(benchmark::State& state)
              ambassador->tick();
          },
          [&] {
-             raw.roundTrip(advanceFrame, back);
-             raw.roundTrip(tickFrame, back);
-             raw.roundTrip(nextFrame, back);
+             roundTrip(link, advanceFrame, back);
+             roundTrip(link, tickFrame, back);
+             roundTrip(link, nextFrame, back);
          });
     if (federate.lastTime != when)
         state.SkipWithError("no grant delivered");

@@ -1,6 +1,6 @@
 // What the federate API benchmarks share: the stand-in local RTI program (outside/rtia) as
-// the peer of an ambassador and, for the floor, as the peer of a raw local link of the same
-// kind, each following the same script; and the timing of two exchanges taking turns.
+// the peer of an ambassador; the raw round trips of the floor, over the ambassador's own link
+// or over a second link to a second stand-in; and the timing of two exchanges taking turns.
 #pragma once
 
 #include <sys/wait.h>
@@ -66,7 +66,7 @@ private:
     std::string path_;
 };
 
-// A stand-in on a raw local link: the floor a service is measured against.
+// A stand-in on a second raw local link: a floor for a service, in a process of its own.
 struct RawPeer {
     std::unique_ptr<veltra::SocketUN> link = std::make_unique<veltra::SocketUN>(veltra::stIgnoreSignal);
     long pid = -1;
@@ -89,18 +89,25 @@ struct RawPeer {
         waitpid(static_cast<pid_t>(pid), nullptr, 0);
     }
 
-    // One frame out, one frame back, read as the library reads: header, then the rest.
-    void roundTrip(const std::vector<unsigned char>& out, std::vector<unsigned char>& back)
-    {
-        link->send(out.data(), static_cast<uint32_t>(out.size()));
-        back.resize(5);
-        link->receive(back.data(), 5);
-        const uint32_t total = static_cast<uint32_t>(back[1]) | static_cast<uint32_t>(back[2]) << 8 |
-                               static_cast<uint32_t>(back[3]) << 16 | static_cast<uint32_t>(back[4]) << 24;
-        back.resize(total);
-        link->receive(back.data() + 5, total - 5);
-    }
+    void roundTrip(const std::vector<unsigned char>& out, std::vector<unsigned char>& back);
 };
+
+// One frame out, one frame back, read as the library reads: header, then the rest.
+inline void roundTrip(veltra::SocketUN& link, const std::vector<unsigned char>& out, std::vector<unsigned char>& back)
+{
+    link.send(out.data(), static_cast<uint32_t>(out.size()));
+    back.resize(5);
+    link.receive(back.data(), 5);
+    const uint32_t total = static_cast<uint32_t>(back[1]) | static_cast<uint32_t>(back[2]) << 8 |
+                           static_cast<uint32_t>(back[3]) << 16 | static_cast<uint32_t>(back[4]) << 24;
+    back.resize(total);
+    link.receive(back.data() + 5, total - 5);
+}
+
+inline void RawPeer::roundTrip(const std::vector<unsigned char>& out, std::vector<unsigned char>& back)
+{
+    apibench::roundTrip(*link, out, back);
+}
 
 // The bytes the library sends for this message.
 inline std::vector<unsigned char> frameOf(veltra::Message& m)

@@ -8,8 +8,6 @@
 #include "ambassador/RTIambPrivateRefs.hh"
 #include "services/ServiceHelpers.hh"
 
-#include <cstring>
-
 using namespace veltra::services;
 
 namespace {
