@@ -1,8 +1,8 @@
 // Cost of the federate API library's service exchange and life cycle, against the stand-in
 // local RTI program (outside/rtia) answering in echo mode:
 //  - Service: one service with no fields (the class relevance advisory switch) through the
-//    ambassador's exchange, against a raw round trip of the same 16 bytes over a second local
-//    link to a second stand-in process, in the same run, the two taking turns at going first.
+//    ambassador's exchange, against a raw round trip of the same 16 bytes over the ambassador's
+//    own link to the same stand-in, in the same run, the two taking turns at going first.
 //    Goal: ratio within 1.3.
 //  - Update: updateAttributeValues with 10 values of 100 bytes and with one value of 64 KiB
 //    through the whole API (the federate's set, the request, the echoed answer decoded),
@@ -31,8 +31,8 @@ void BM_ServiceExchange(benchmark::State& state)
 {
     chooseStandIn();
     auto ambassador = std::make_unique<RTI::RTIambassador>();
-    RawPeer raw;
     const long ambassadorPid = ambassador->privateRefs->handle_RTIA;
+    veltra::SocketUN& link = *ambassador->privateRefs->socketUn;
 
     veltra::M_Enable_Class_Relevance_Advisory_Switch request, answer;
     // The raw floor moves exactly the bytes of that request, read back as the library reads
@@ -41,7 +41,7 @@ void BM_ServiceExchange(benchmark::State& state)
     std::vector<unsigned char> back;
 
     race(state, [&] { ambassador->privateRefs->executeService(request, answer); },
-         [&] { raw.roundTrip(frame, back); });
+         [&] { roundTrip(link, frame, back); });
     state.counters["bytes"] = static_cast<double>(frame.size());
 
     ambassador.reset();
@@ -56,8 +56,8 @@ void BM_UpdateAttributeValues(benchmark::State& state)
     const auto size = static_cast<uint32_t>(state.range(1));
     chooseStandIn();
     auto ambassador = std::make_unique<RTI::RTIambassador>();
-    RawPeer raw;
     const long ambassadorPid = ambassador->privateRefs->handle_RTIA;
+    veltra::SocketUN& link = *ambassador->privateRefs->socketUn;
 
     const std::string bytes(size, 'v');
     std::unique_ptr<RTI::AttributeHandleValuePairSet> values(RTI::AttributeSetFactory::create(count));
@@ -74,7 +74,7 @@ void BM_UpdateAttributeValues(benchmark::State& state)
     const std::vector<unsigned char> frame = frameOf(request);
     std::vector<unsigned char> back;
 
-    race(state, [&] { ambassador->updateAttributeValues(7, *values, "tag"); }, [&] { raw.roundTrip(frame, back); });
+    race(state, [&] { ambassador->updateAttributeValues(7, *values, "tag"); }, [&] { roundTrip(link, frame, back); });
     state.counters["bytes"] = static_cast<double>(frame.size());
 
     ambassador.reset();

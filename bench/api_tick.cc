@@ -1,6 +1,6 @@
 // Cost of delivering callbacks inside tick: one tick that brings 1,000 reflections of 10
 // attributes of 100 bytes each, per callback, against one raw round trip of the same bytes
-// (the reflection one way, the acknowledgement back) over the same kind of link to the same
+// (the reflection one way, the acknowledgement back) over the ambassador's own link to the same
 // peer, in the same run, the two taking turns at going first; medians of whole ticks.
 // Goal: ratio within 1.5.
 // Also the heap allocations of this process per callback.
@@ -181,19 +181,19 @@ void BM_TickReflections(benchmark::State& state)
     const long ambassadorPid = ambassador->privateRefs->handle_RTIA;
     // No join: the federate ambassador is stored as a join stores it.
     ambassador->privateRefs->fed_amb = federate.get();
-    apibench::RawPeer raw(self());
+    veltra::SocketUN& link = *ambassador->privateRefs->socketUn;
 
     const Bytes request = tickRequestFrame(), next = nextFrame(), reflect = reflectFrame(), end = endOfTickFrame();
     Bytes in(reflect.size());
     auto rawTick = [&] {
-        raw.link->send(request.data(), request.size());
+        link.send(request.data(), request.size());
         for (int i = 0; i < reflections; ++i) {
-            raw.link->receive(in.data(), 5);
-            raw.link->receive(in.data() + 5, reflect.size() - 5);
-            raw.link->send(next.data(), next.size());
+            link.receive(in.data(), 5);
+            link.receive(in.data() + 5, reflect.size() - 5);
+            link.send(next.data(), next.size());
         }
-        raw.link->receive(in.data(), 5);
-        raw.link->receive(in.data() + 5, end.size() - 5);
+        link.receive(in.data(), 5);
+        link.receive(in.data() + 5, end.size() - 5);
     };
     uint64_t tickAllocations = 0;
     auto apiTick = [&] {
