@@ -10,7 +10,9 @@ endfunction()
 
 run(${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}")
 foreach(installed IN ITEMS include/veltra.hh include/rurudu/MessageBuffer.hh include/rurudu/MsgBuffer.h
-                           include/veltra/Exception.hh include/veltra/M_Classes.def bin/bufcheck)
+                           include/veltra/Exception.hh include/veltra/M_Classes.def bin/bufcheck
+                           include/RTI.hh include/RTItypes.hh include/baseTypes.hh include/RTIambassador.hh
+                           include/RTIexceptions.def include/fedtime.hh)
   if(NOT EXISTS "${prefix}/${installed}")
     message(FATAL_ERROR "not installed: ${installed}")
   endif()

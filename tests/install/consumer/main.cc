@@ -6,6 +6,7 @@
 #include <string>
 
 unsigned federateHeadersReliable();
+int federateChecks();
 
 int main()
 {
@@ -30,7 +31,10 @@ int main()
         caught = e.getType() == veltra::e_NetworkError;
     }
 
-    if (copy.getFederationName() != "demo" || !caught || federateHeadersReliable() != 1) {
+    const int federate = federateChecks();
+    if (federate != 0)
+        std::printf("consumer: federate check %d failed\n", federate);
+    if (copy.getFederationName() != "demo" || !caught || federateHeadersReliable() != 1 || federate != 0) {
         std::puts("consumer: FAILED");
         return 1;
     }
