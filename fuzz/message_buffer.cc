@@ -51,7 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t* end = data + size;
     std::vector<uint64_t> scratch(256);
     std::string s;
-    while (script < end) {
+    // A refused read leaves the position where it was, so later reads of other sizes still
+    // matter; past a few refusals the rest of a script only repeats them (each an exception).
+    int refusals = 0;
+    while (script < end && refusals < 8) {
         uint8_t op = *script++;
         uint32_t n = script < end ? *script : 0;
         try {
@@ -72,6 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             case 12: b.assumeSizeFromReservedBytes(); break;
             }
         } catch (const MessageBuffer::MessageBufferError&) {
+            ++refusals;
         }
     }
     return 0;

@@ -30,6 +30,7 @@ struct Hold {
     // The datagram being handed out and how much of it is gone, to check against.
     const uint8_t* datagram = nullptr;
     size_t consumed = 0;
+    int refusals = 0;  // headers refused in this datagram
 
     // Hands out size bytes as the socket's receive does; false when it refused.
     bool receive(void* out, size_t size)
@@ -54,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // One receive buffer for the whole run, as a link keeps one: a header may announce far
     // more than its datagram carries.
     static rurudu::MessageBuffer message;
-    Hold hold;
+    static Hold hold;  // a 4 KiB hold is kept out of the stack frame
+    hold.held = 0;
     const uint8_t* at = data;
     const uint8_t* end = data + size;
     while (hold.held > 0 || end - at >= 2) {
@@ -74,6 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 __builtin_trap();
             hold.datagram = at;
             hold.consumed = 0;
+            hold.refusals = 0;
             at += present;
             if (r != HoldResult::Done)
                 continue;
@@ -85,7 +88,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             message.assumeSizeFromReservedBytes();
         }
         catch (const rurudu::MessageBuffer::MessageBufferError&) {
-            continue;  // refused header: the rest of the datagram stays held for the next read
+            // A refused header: the rest of the datagram stays held for the next read. At the
+            // second in one datagram the reader drops the rest in one read (each refusal is an
+            // exception, and a datagram can hold hundreds).
+            if (++hold.refusals == 2) {
+                static unsigned char rest[Capacity];
+                hold.receive(rest, hold.held);
+            }
+            continue;
         }
         hold.receive(message(rurudu::MessageBuffer::reservedBytes),
                      message.size() - rurudu::MessageBuffer::reservedBytes);
