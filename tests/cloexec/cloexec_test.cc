@@ -86,6 +86,21 @@ uint16_t boundPort(veltra::SOCKET fd)
     return platform::netNetToHost16(port);
 }
 
+// A listener, a client connected to it and the accepted end, each listed on its own.
+template <class S>
+struct StreamSockets {
+    S server, client, accepted;
+    StreamSockets(Inventory& inventory, const std::string& kind)
+    {
+        server.createTCPServer(0, platform::netLoopback());
+        inventory.after(kind + " listener");
+        client.createTCPClient(boundPort(server.returnSocket()), platform::netLoopback());
+        inventory.after(kind + " client");
+        EXPECT_EQ(accepted.accept(&server), 1);
+        inventory.after(kind + " accepted");
+    }
+};
+
 } // namespace
 
 TEST(CloseOnExec, EveryKindOfOpenObjectKeepsOnlyCloseOnExecDescriptors)
@@ -107,28 +122,11 @@ TEST(CloseOnExec, EveryKindOfOpenObjectKeepsOnlyCloseOnExecDescriptors)
 
     Inventory inventory;
     {
-        veltra::SocketTCP server;
-        server.createTCPServer(0, platform::netLoopback());
-        inventory.after("TCP listener");
-        veltra::SocketTCP client;
-        client.createTCPClient(boundPort(server.returnSocket()), platform::netLoopback());
-        inventory.after("TCP client");
-        veltra::SocketTCP accepted;
-        ASSERT_EQ(accepted.accept(&server), 1);
-        inventory.after("TCP accepted");
-
-        veltra::SecureTCPSocket secureServer;
-        secureServer.createTCPServer(0, platform::netLoopback());
-        inventory.after("secure TCP listener");
-        veltra::SecureTCPSocket secureClient;
-        secureClient.createTCPClient(boundPort(secureServer.returnSocket()), platform::netLoopback());
-        inventory.after("secure TCP client");
-        veltra::SecureTCPSocket secureAccepted;
-        ASSERT_EQ(secureAccepted.accept(&secureServer), 1);
-        inventory.after("secure TCP accepted");
+        StreamSockets<veltra::SocketTCP> tcp(inventory, "TCP");
+        StreamSockets<veltra::SecureTCPSocket> secure(inventory, "secure TCP");
 
         veltra::SocketHTTPProxy proxied;
-        proxied.createConnection("127.0.0.1", boundPort(server.returnSocket()));
+        proxied.createConnection("127.0.0.1", boundPort(tcp.server.returnSocket()));
         inventory.after("HTTP-proxied TCP");
 
         veltra::SocketUDP udp;
