@@ -31,8 +31,10 @@ void onFree(const volatile void*) {}
 
 // Serialises m, decodes those bytes into a fresh object of the same type and
 // checks that it writes the very same bytes.
+// The buffers and the display stream are kept for the whole run, as a link keeps its buffer.
 void checkRoundTrip(veltra::Message& m) {
-    rurudu::MessageBuffer first;
+    static rurudu::MessageBuffer first, second;
+    static std::ostringstream shown;
     first.reset();
     m.serialize(first);
     first.updateReservedBytes();
@@ -42,13 +44,12 @@ void checkRoundTrip(veltra::Message& m) {
     first.assumeSizeFromReservedBytes();
     copy->deserialize(first);
 
-    rurudu::MessageBuffer second;
     second.reset();
     copy->serialize(second);
     second.updateReservedBytes();
     if (first.size() != second.size() || std::memcmp(first(0), second(0), first.size()) != 0) __builtin_trap();
 
-    std::ostringstream shown;
+    shown.str(std::string());
     copy->show(shown);
 }
 }  // namespace
