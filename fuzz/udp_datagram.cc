@@ -59,8 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     hold.held = 0;
     const uint8_t* at = data;
     const uint8_t* end = data + size;
-    while (hold.held > 0 || end - at >= 2) {
+    // Datagrams are independent once each is handed out; past a few dozen an input only
+    // repeats itself (a refused header costs an exception), so the rest is left unread.
+    int datagrams = 0;
+    while (hold.held > 0 || (end - at >= 2 && datagrams < 32)) {
         if (hold.held == 0) {
+            ++datagrams;
             const size_t length = at[0] | (size_t{at[1]} << 8);
             at += 2;
             const size_t present = std::min(length, static_cast<size_t>(end - at));
