@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -84,7 +85,8 @@ void echoLoop(Link& link)
     }
 }
 
-// Wall time of one round trip, by benchmark and size, for the ratios.
+// Best wall time of one round trip over the repetitions, by benchmark and size, for the
+// ratios: on a busy machine the best run is the one least disturbed by other work.
 std::map<std::string, double> best;
 
 // Each measured link is reported as a ratio to the raw floors given.
@@ -105,11 +107,15 @@ void pingPong(benchmark::State& state, Link& link, const std::string& name,
     const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
     state.SetBytesProcessed(rounds * static_cast<int64_t>(request.size()) * 2);
     const std::string key = name + "/" + std::to_string(state.range(0));
-    if (rounds > 0)
-        best[key] = ns / static_cast<double>(rounds);
+    if (rounds == 0)
+        return;
+    const double perRound = ns / static_cast<double>(rounds);
+    const auto known = best.find(key);
+    best[key] = known == best.end() ? perRound : std::min(known->second, perRound);
+    state.counters["best_ns"] = best[key];
     for (const char* floor : floors) {
         const auto raw = best.find(std::string(floor) + "/" + std::to_string(state.range(0)));
-        if (raw != best.end() && rounds > 0)
+        if (raw != best.end())
             state.counters[std::string("ratio_vs_") + floor] = best[key] / raw->second;
     }
 }
