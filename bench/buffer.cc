@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/ratio_reporter.hh"
+
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -153,37 +155,12 @@ BENCHMARK(BM_SwappedRead)->Args({1024, 8})->Args({64 * 1024, 1});
 BENCHMARK(BM_BuildSized)->Arg(256)->Arg(4096);
 BENCHMARK(BM_BuildGrowing)->Arg(256)->Arg(4096);
 
-// Keeps each run's time so the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> nanoseconds;
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime() *
-                                                    (run.time_unit == benchmark::kNanosecond    ? 1.0
-                                                     : run.time_unit == benchmark::kMicrosecond ? 1e3
-                                                     : run.time_unit == benchmark::kMillisecond ? 1e6
-                                                                                                : 1e9);
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void ratio(const char* what, const std::string& a, const std::string& b, double scale = 1.0) const
-    {
-        auto x = nanoseconds.find(a), y = nanoseconds.find(b);
-        if (x != nanoseconds.end() && y != nanoseconds.end() && y->second > 0)
-            std::printf("%-48s %6.2f\n", what, x->second / y->second * scale);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    benchutil::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nratios (goal in brackets)\n");
     struct Pair {

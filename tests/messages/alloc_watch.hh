@@ -1,5 +1,7 @@
-// Watches the heap while a hostile frame is being received: the size of the
-// largest single allocation and the number of allocations.
+// Watches the heap while a frame is being received: the size of the largest
+// single allocation, the number of allocations and the peak of the bytes held
+// above what was held when watching started; and can make large allocations
+// fail, as an exhausted address space would.
 #pragma once
 
 #include <cstddef>
@@ -10,10 +12,21 @@ void start();
 void stop();
 std::size_t largest();
 std::size_t count();
+// Highest number of heap bytes held at once since start(), above the bytes held at start().
+std::size_t peak();
+
+// From now on every single allocation above `bytes` fails with std::bad_alloc
+// (0: none fails).
+void failAbove(std::size_t bytes);
 
 struct Scope {
     Scope() { start(); }
     ~Scope() { stop(); }
+};
+
+struct FailAbove {
+    explicit FailAbove(std::size_t bytes) { failAbove(bytes); }
+    ~FailAbove() { failAbove(0); }
 };
 
 }  // namespace allocwatch

@@ -106,8 +106,7 @@ veltra::EventRetraction asRetraction(const Retraction& r) {
 #define HL(n, S) { auto v = handlesFill(s, T, i); m->set##S##Size(static_cast<uint32_t>(v.size())); \
     for (uint32_t k = 0; k < v.size(); ++k) m->set##S(v[k], k); } ++i;
 #define VL(n, S) { auto v = valuesFill(s, T, i); m->set##S##Size(static_cast<uint32_t>(v.size())); \
-    using VT = std::decay_t<decltype(m->get##S(0u))>; \
-    for (uint32_t k = 0; k < v.size(); ++k) m->set##S(asValue<VT>(v[k]), k); } ++i;
+    for (uint32_t k = 0; k < v.size(); ++k) m->set##S(asValue<veltra::AttributeValue_t>(v[k]), k); } ++i;
 #define OSTR(n, S) { auto v = optStringFill(s, T, i); if (v) m->set##S(*v); } ++i;
 #define OER(n, S) { auto v = optRetractionFill(s, T, i); if (v) m->set##S(asRetraction(*v)); } ++i;
 #define ER(n, S) m->set##S(asRetraction(retractionFill(s, T, i))); ++i;

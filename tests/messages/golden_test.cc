@@ -32,9 +32,9 @@ veltra::EventRetraction retraction(uint32_t federate, uint64_t serial) {
     return e;
 }
 
-template <class M, class V>
+template <class M>
 void putValue(M& m, uint32_t index, const std::string& s) {
-    m.setValues(V(s.begin(), s.end()), index);
+    m.setValues(veltra::AttributeValue_t(s.begin(), s.end()), index);
 }
 
 // objectClass 5, object 9, attributes 1 and 2, values "ab" and "xyz".
@@ -45,9 +45,8 @@ void fillUpdate(veltra::M_Update_Attribute_Values& m) {
     m.setAttributes(1, 0);
     m.setAttributes(2, 1);
     m.setValuesSize(2);
-    using V = std::decay_t<decltype(m.getValues(0u))>;
-    putValue<veltra::M_Update_Attribute_Values, V>(m, 0, "ab");
-    putValue<veltra::M_Update_Attribute_Values, V>(m, 1, "xyz");
+    putValue(m, 0, "ab");
+    putValue(m, 1, "xyz");
 }
 
 const Bytes kUpdateLE = {
@@ -319,8 +318,7 @@ std::vector<ShowCase> showCases() {
              m->setParametersSize(1);
              m->setParameters(8, 0);
              m->setValuesSize(1);
-             using V = std::decay_t<decltype(m->getValues(0u))>;
-             putValue<veltra::M_Receive_Interaction, V>(*m, 0, "p");
+             putValue(*m, 0, "p");
              m->setRegion(11);
              return std::unique_ptr<veltra::Message>(std::move(m));
          },

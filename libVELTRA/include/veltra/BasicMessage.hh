@@ -19,7 +19,8 @@
 
 namespace veltra {
 
-// One attribute or parameter value: raw bytes.
+// One attribute or parameter value: raw bytes. A message keeps its values in
+// a ValueList (ValueList.hh), which takes and gives them as bytes.
 typedef std::vector<char> AttributeValue_t;
 typedef std::vector<char> ParameterValue_t;
 
@@ -56,12 +57,15 @@ public:
     bool isTagged() const { return _isTagged; }
     void setTag(const std::string& t);
     const std::string& getTag() const { return tag; }
-    const std::wstring& getTagW() const { return wTag; }
+    // The tag widened character by character, made on the first call after
+    // the tag changes: a received tag is not copied unless it is asked for.
+    const std::wstring& getTagW() const;
 
     bool isLabelled() const { return _isLabelled; }
     void setLabel(const std::string& l);
     const std::string& getLabel() const { return label; }
-    const std::wstring& getLabelW() const { return wLabel; }
+    // The label widened, made when asked for, as the tag's.
+    const std::wstring& getLabelW() const;
 
     void setExtents(const std::vector<Extent>& e);
     const std::vector<Extent>& getExtents() const { return extents; }
@@ -94,13 +98,18 @@ protected:
     FederationTime date;
     bool _isDated;
     std::string tag;
-    std::wstring wTag;
+    mutable std::wstring wTag;
     bool _isTagged;
     std::string label;
-    std::wstring wLabel;
+    mutable std::wstring wLabel;
     bool _isLabelled;
     std::vector<Extent> extents;
     std::vector<unsigned int> regions;
+
+private:
+    // The wide copies follow their texts.
+    mutable bool wTagMade = true;
+    mutable bool wLabelMade = true;
 };
 
 } // namespace veltra

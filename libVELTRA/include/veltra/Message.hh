@@ -69,18 +69,19 @@ public:
 
     // Frames this message in the buffer (reset first) and sends it whole.
     // Only NetworkError and NetworkSignal reach the caller; a message larger
-    // than the largest frame is refused with NetworkError before anything is
-    // sent. Any other failure (serialising type 0 or LAST) ends the process.
+    // than the largest frame, or one the buffer cannot grow to hold, is
+    // refused with NetworkError before anything is sent. Any other failure
+    // (serialising type 0 or LAST) ends the process.
     void send(SocketUN* socket, rurudu::MessageBuffer& buffer);
 
     // Reads one whole message into the buffer (reset first) and deserialises it
     // into this object by this object's class; the buffer then holds the whole
     // message. A header length below minimumSize or above the largest frame is
     // refused before the body is read; a body that does not decode raises
-    // NetworkError with the buffer's reason (the link stays in frame). When the
-    // type read is not this object's class, the body is left unread and the
-    // caller's own type check decides. Only NetworkError and NetworkSignal
-    // reach the caller.
+    // NetworkError with the buffer's reason (the link stays in frame), and so
+    // does a message this process cannot hold in memory. When the type read is
+    // not this object's class, the body is left unread and the caller's own
+    // type check decides. Only NetworkError and NetworkSignal reach the caller.
     void receive(SocketUN* socket, rurudu::MessageBuffer& buffer);
 
 protected:
@@ -89,6 +90,13 @@ protected:
     // deserialize for bytes that came from the peer: the buffer's read error
     // reaches the caller as NetworkError with the buffer's reason.
     void deserializeFromPeer(rurudu::MessageBuffer& buffer);
+    // Reads one whole message from the link into the buffer (reset first)
+    // without decoding it; refuses a header length outside minimumSize to the
+    // largest frame with NetworkError before the body is read.
+    static void receiveFrame(SocketUN* socket, rurudu::MessageBuffer& buffer);
+    // The type of the whole message just read into the buffer, taken from its
+    // first field; the read position stays at the message header.
+    static Type typeOfFrame(rurudu::MessageBuffer& buffer);
 
     // Wire size of the members of the concrete class (0 for a plain message);
     // send sizes the buffer once from it.

@@ -14,10 +14,15 @@ PrettyDebug D("MESSAGE", __FILE__);
 
 constexpr uint64_t maximumEmptyItems = 65536;
 
-// Each char becomes one wide character; nothing is decoded.
-std::wstring widen(const std::string& s)
+// The wide copy of a text, made when first asked for after the text changed:
+// each char becomes one wide character; nothing is decoded.
+const std::wstring& widened(const std::string& s, std::wstring& wide, bool& made)
 {
-    return std::wstring(s.begin(), s.end());
+    if (!made) {
+        wide.assign(s.begin(), s.end());
+        made = true;
+    }
+    return wide;
 }
 
 // Refuses a count that the bytes left behind it cannot hold.
@@ -78,14 +83,24 @@ void BasicMessage::setTag(const std::string& t)
 {
     _isTagged = true;
     tag = t;
-    wTag = widen(t);
+    wTagMade = false;
+}
+
+const std::wstring& BasicMessage::getTagW() const
+{
+    return widened(tag, wTag, wTagMade);
 }
 
 void BasicMessage::setLabel(const std::string& l)
 {
     _isLabelled = true;
     label = l;
-    wLabel = widen(l);
+    wLabelMade = false;
+}
+
+const std::wstring& BasicMessage::getLabelW() const
+{
+    return widened(label, wLabel, wLabelMade);
 }
 
 void BasicMessage::setExtents(const std::vector<Extent>& e)
@@ -144,12 +159,17 @@ void BasicMessage::deserialize(rurudu::MessageBuffer& buffer)
         date = buffer.read_double();
         D.Out(pdDebug, "Received Message date is  <%f>", date.getTime());
     }
+    // Read in place: a large text from the peer is held once.
     _isLabelled = buffer.read_bool();
-    if (_isLabelled)
-        setLabel(buffer.read_string());
+    if (_isLabelled) {
+        buffer.read_string(label);
+        wLabelMade = false;
+    }
     _isTagged = buffer.read_bool();
-    if (_isTagged)
-        setTag(buffer.read_string());
+    if (_isTagged) {
+        buffer.read_string(tag);
+        wTagMade = false;
+    }
 }
 
 std::ostream& BasicMessage::show(std::ostream& out) const

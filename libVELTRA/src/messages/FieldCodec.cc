@@ -24,48 +24,22 @@ void refuseExtentCount(const char* member, uint32_t count)
 }
 
 namespace {
-// True when the buffer reads and writes values in the host's byte order: its header's
-// flag (kept by reset and by the assume operations) names little-endian
-// content on a little-endian host.
+// True when the buffer's content is in the host's byte order: its header's
+// flag (kept by reset and by the assume operations) names big-endian content
+// with 1 and little-endian content with anything else.
 bool holdsHostOrder(rurudu::MessageBuffer& b)
 {
-    return rurudu::MessageBuffer::HostIsLittleEndian() && *static_cast<const uint8_t*>(b(0)) != 1;
+    const bool bigEndianContent = *static_cast<const uint8_t*>(b(0)) == 1;
+    return bigEndianContent == rurudu::MessageBuffer::HostIsBigEndian();
 }
-} // namespace
 
-void writeValueList(rurudu::MessageBuffer& b, const std::vector<std::vector<char>>& v)
+uint32_t load32(const unsigned char* p, bool swap)
 {
-    const uint64_t start = b.size();
-    const uint64_t need = valueListSize(v);
-    if (holdsHostOrder(b) && start + need < std::numeric_limits<uint32_t>::max()) {
-        // Many small values cost two buffer calls each: lay the whole list out
-        // in one block instead, in the same bytes the element writes produce.
-        b.resize(static_cast<uint32_t>(start + need + 1));
-        auto* p = static_cast<unsigned char*>(b(static_cast<uint32_t>(start)));
-        const uint32_t count = static_cast<uint32_t>(v.size());
-        std::memcpy(p, &count, 4);
-        p += 4;
-        for (const auto& value : v) {
-            const uint32_t n = static_cast<uint32_t>(value.size());
-            std::memcpy(p, &n, 4);
-            p += 4;
-            if (n != 0)
-                std::memcpy(p, value.data(), n);
-            p += n;
-        }
-        b.assumeSize(static_cast<uint32_t>(start + need));
-        return;
-    }
-    b.write_uint32(static_cast<uint32_t>(v.size()));
-    for (const auto& value : v) {
-        const uint32_t n = static_cast<uint32_t>(value.size());
-        b.write_uint32(n);
-        if (n != 0)
-            b.write_chars(value.data(), n);
-    }
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return swap ? __builtin_bswap32(v) : v;
 }
 
-namespace {
 // Reads a list's u32 count and refuses it when the bytes left cannot hold that
 // many items of 4 bytes (a handle, or the length in front of a value).
 uint32_t readListCount(rurudu::MessageBuffer& b, uint64_t& offset)
@@ -78,6 +52,126 @@ uint32_t readListCount(rurudu::MessageBuffer& b, uint64_t& offset)
 }
 } // namespace
 
+void ValueListCodec::write(rurudu::MessageBuffer& b, const ValueList& v)
+{
+    const uint32_t n = v.size();
+    const uint64_t start = b.size();
+    const uint64_t need = valueListSize(v);
+    if (holdsHostOrder(b) && start + need < std::numeric_limits<uint32_t>::max()) {
+        // The list's block already holds the values as they travel: copy it
+        // whole when it is in index order, else value by value, into a buffer
+        // sized once.
+        b.resize(static_cast<uint32_t>(start + need + 1));
+        auto* p = static_cast<char*>(b(static_cast<uint32_t>(start)));
+        std::memcpy(p, &n, 4);
+        p += 4;
+        if (v.inOrder()) {
+            if (v.used != 0)
+                std::memcpy(p, v.image.get(), v.used);
+            p += v.used;
+            // The values after the ordered ones are empty.
+            std::memset(p, 0, 4 * static_cast<size_t>(n - v.ordered));
+        } else {
+            for (const ValueView value : v) {
+                const uint32_t length = static_cast<uint32_t>(value.size());
+                std::memcpy(p, &length, 4);
+                p += 4;
+                if (length != 0)
+                    std::memcpy(p, value.data(), length);
+                p += length;
+            }
+        }
+        b.assumeSize(static_cast<uint32_t>(start + need));
+        return;
+    }
+    b.write_uint32(n);
+    for (const ValueView value : v) {
+        const uint32_t length = static_cast<uint32_t>(value.size());
+        b.write_uint32(length);
+        if (length != 0)
+            b.write_chars(value.data(), length);
+    }
+}
+
+void ValueListCodec::read(rurudu::MessageBuffer& b, ValueList& v)
+{
+    // Whatever happens, the values held before are gone.
+    v.forget();
+    uint64_t offset = 0;
+    const uint32_t n = readListCount(b, offset);
+    if (n == 0)
+        return;
+
+    // Find each value in place from the lengths, then take the whole list in
+    // one copy: the block keeps the wire layout (lengths in host order).
+    const bool swap = !holdsHostOrder(b);
+    const auto* data = static_cast<const unsigned char*>(b(static_cast<uint32_t>(offset)));
+    const uint64_t remaining = b.size() - offset;
+    // Storage too small for this list is let go before the new is taken, so
+    // a large list never costs its old storage and its new at once.
+    if (n > v.offsets.capacity())
+        std::vector<uint32_t>().swap(v.offsets);
+    v.offsets.resize(n);
+    uint32_t* places = v.offsets.data();
+
+    // Values of one length (the common case) are found without walking the
+    // lengths one after the other: each length is checked where it must be.
+    uint64_t total = 0;
+    const uint32_t first = load32(data, swap);
+    const uint64_t stride = 4 + static_cast<uint64_t>(first);
+    if (stride * n <= remaining) {
+        const uint32_t firstRaw = load32(data, false);
+        uint32_t differ = 0;
+        for (uint32_t i = 0; i < n; ++i) {
+            differ |= load32(data + i * stride, false) ^ firstRaw;
+            places[i] = static_cast<uint32_t>(i * stride + 4);
+        }
+        if (differ == 0)
+            total = stride * n;
+    }
+    if (total == 0) {
+        uint64_t at = 0;
+        for (uint32_t i = 0; i < n; ++i) {
+            if (remaining - at < 4) {
+                v.forget();
+                refuseRead(b, "read_uint32", 4, offset + at);
+            }
+            const uint32_t length = load32(data + at, swap);
+            at += 4;
+            if (length > remaining - at) {
+                v.forget();
+                refuseRead(b, "read_uint8s", length, offset + at);
+            }
+            places[i] = static_cast<uint32_t>(at);
+            at += length;
+        }
+        total = at;
+    }
+
+    if (total > v.capacity) {
+        v.image.reset();
+        v.capacity = 0;
+        try {
+            v.image.reset(new char[total]);
+        } catch (...) {
+            v.forget();
+            throw;
+        }
+        v.capacity = static_cast<uint32_t>(total);
+    }
+    b.read_uint8s(reinterpret_cast<uint8_t*>(v.image.get()), static_cast<uint32_t>(total));
+    if (swap)
+        for (uint32_t i = 0; i < n; ++i) {
+            char* at = v.image.get() + places[i] - 4;
+            const uint32_t length = load32(reinterpret_cast<const unsigned char*>(at), true);
+            std::memcpy(at, &length, 4);
+        }
+    v.used = static_cast<uint32_t>(total);
+    v.garbage = 0;
+    v.ordered = n;
+    v.payload = total - 4 * static_cast<uint64_t>(n);
+}
+
 void readHandleList(rurudu::MessageBuffer& b, std::vector<uint32_t>& v, const char*)
 {
     uint64_t offset = 0;
@@ -85,63 +179,6 @@ void readHandleList(rurudu::MessageBuffer& b, std::vector<uint32_t>& v, const ch
     v.resize(n);
     if (n != 0)
         b.read_uint32s(v.data(), n);
-}
-
-void readValueList(rurudu::MessageBuffer& b, std::vector<std::vector<char>>& v, const char*)
-{
-    uint64_t offset = 0;
-    const uint32_t n = readListCount(b, offset);
-    v.resize(n);
-    if (n == 0)
-        return;
-
-    if (holdsHostOrder(b)) {
-        // Many small values cost two buffer calls each: find the list's extent
-        // from the lengths in place, take the whole list in one read, and cut
-        // the values out of it. A list that runs past the data falls through to
-        // the element reads, which raise the buffer's error at the right value.
-        const auto* data = static_cast<const unsigned char*>(b(0));
-        const uint64_t end = b.size();
-        uint64_t at = offset;
-        bool whole = true;
-        for (uint32_t i = 0; i < n && whole; ++i) {
-            uint32_t length = 0;
-            if (end - at < 4) {
-                whole = false;
-                break;
-            }
-            std::memcpy(&length, data + at, 4);
-            at += 4;
-            if (length > end - at)
-                whole = false;
-            else
-                at += length;
-        }
-        const uint64_t total = at - offset;
-        // Values above about 128 bytes are cheaper to read one by one than to copy twice.
-        if (whole && total <= 128 * static_cast<uint64_t>(n)) {
-            std::vector<unsigned char> list(total);
-            b.read_uint8s(list.data(), static_cast<uint32_t>(total));
-            const unsigned char* p = list.data();
-            for (auto& value : v) {
-                uint32_t length = 0;
-                std::memcpy(&length, p, 4);
-                p += 4;
-                value.assign(p, p + length);
-                p += length;
-            }
-            return;
-        }
-    }
-
-    for (auto& value : v) {
-        const uint32_t length = readCount(b, offset);
-        if (length > b.size() - offset)
-            refuseRead(b, "read_uint8s", length, offset);
-        value.resize(length);
-        if (length != 0)
-            b.read_chars(value.data(), length);
-    }
 }
 
 void readExtentCount(rurudu::MessageBuffer& b, std::vector<Extent>& v, const char* member)

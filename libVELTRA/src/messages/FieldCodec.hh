@@ -1,4 +1,5 @@
-// How each kind of local message member is written, read, sized and shown.
+// How each kind of message member is written, read, sized and shown; shared
+// by the local and the network message families.
 // Reads treat the buffer as hostile: a count is checked against the bytes that
 // remain before a list is sized to it, and lists are moved in bulk.
 #ifndef VELTRA_MESSAGES_FIELDCODEC_HH_INCLUDED
@@ -6,6 +7,7 @@
 
 #include <veltra/BasicMessage.hh>
 #include <veltra/Extent.hh>
+#include <veltra/ValueList.hh>
 
 #include <rurudu/MessageBuffer.hh>
 
@@ -53,7 +55,16 @@ inline void writeHandleList(rurudu::MessageBuffer& b, const std::vector<uint32_t
         b.write_uint32s(v.data(), n);
 }
 
-void writeValueList(rurudu::MessageBuffer& b, const std::vector<std::vector<char>>& v);
+// Value lists: u32 count, then per value a u32 length and the bytes. Decoding
+// costs at most two allocations whatever the count (none when the list's
+// storage is already large enough); a list that runs past the data is refused
+// with the buffer's error and left empty.
+struct ValueListCodec {
+    static void write(rurudu::MessageBuffer& b, const ValueList& v);
+    static void read(rurudu::MessageBuffer& b, ValueList& v);
+};
+
+inline void writeValueList(rurudu::MessageBuffer& b, const ValueList& v) { ValueListCodec::write(b, v); }
 
 inline void writeExtentCount(rurudu::MessageBuffer& b, const std::vector<Extent>& v)
 {
@@ -79,7 +90,7 @@ inline void readString(rurudu::MessageBuffer& b, std::string& v) { b.read_string
 inline void readRetraction(rurudu::MessageBuffer& b, EventRetraction& v) { v.deserialize(b); }
 
 void readHandleList(rurudu::MessageBuffer& b, std::vector<uint32_t>& v, const char* member);
-void readValueList(rurudu::MessageBuffer& b, std::vector<std::vector<char>>& v, const char* member);
+inline void readValueList(rurudu::MessageBuffer& b, ValueList& v, const char*) { ValueListCodec::read(b, v); }
 void readExtentCount(rurudu::MessageBuffer& b, std::vector<Extent>& v, const char* member);
 
 // A presence byte other than 1 reads as absent, and the value held before stays.
@@ -94,13 +105,7 @@ inline void readOptional(rurudu::MessageBuffer& b, bool& present, T& v, Read rea
 // ---- sizes on the wire
 inline uint64_t stringSize(const std::string& v) { return 4 + static_cast<uint64_t>(v.size()); }
 inline uint64_t handleListSize(const std::vector<uint32_t>& v) { return 4 + 4 * static_cast<uint64_t>(v.size()); }
-inline uint64_t valueListSize(const std::vector<std::vector<char>>& v)
-{
-    uint64_t n = 4;
-    for (const auto& value : v)
-        n += 4 + static_cast<uint64_t>(value.size());
-    return n;
-}
+inline uint64_t valueListSize(const ValueList& v) { return 4 + 4 * static_cast<uint64_t>(v.size()) + v.byteCount(); }
 constexpr uint64_t retractionSize = 4 + 8;
 
 // ---- display

@@ -5,14 +5,21 @@
 #include <veltra/Exception.hh>
 
 #include <exception>
+#include <new>
+#include <stdexcept>
 
 namespace veltra::link {
 
+// Raises NetworkError for a message this process cannot hold.
+[[noreturn]] void refuseUnheld(const char* operation, const char* what);
+
 // Runs body and lets only the link's own failures (NetworkError, NetworkSignal)
-// reach the caller. Anything else is a programming error (a message without a
-// valid type) or exhausted memory, and ends the process.
+// reach the caller. A message that cannot be held in memory (exhausted
+// memory, a size no container takes) is refused with NetworkError naming the
+// operation: the peer's bytes must not end the process. Anything else is a
+// programming error (a message without a valid type) and ends the process.
 template <typename Body>
-auto passLinkFailuresOnly(Body body) -> decltype(body())
+auto passLinkFailuresOnly(const char* operation, Body body) -> decltype(body())
 {
     try {
         return body();
@@ -20,6 +27,10 @@ auto passLinkFailuresOnly(Body body) -> decltype(body())
         throw;
     } catch (const NetworkSignal&) {
         throw;
+    } catch (const std::bad_alloc& e) {
+        refuseUnheld(operation, e.what());
+    } catch (const std::length_error& e) {
+        refuseUnheld(operation, e.what());
     } catch (...) {
         std::terminate();
     }

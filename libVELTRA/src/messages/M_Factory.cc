@@ -32,18 +32,15 @@ Message* M_Factory::receive(MStreamType socket)
     // One buffer for the whole process, kept at the largest size it needed.
     static rurudu::MessageBuffer buffer;
 
-    // Read the whole message and learn its type from the common header.
-    Message header;
-    header.receive(socket, buffer);
-
-    return link::passLinkFailuresOnly([&] {
-        std::unique_ptr<Message> message(create(header.getMessageType()));
+    return link::passLinkFailuresOnly("M_Factory::receive", [&] {
+        // Read the whole message and take its type from the bytes: the message
+        // is decoded once, by the object of its own class.
+        Message::receiveFrame(socket, buffer);
+        const M_Type type = Message::typeOfFrame(buffer);
+        std::unique_ptr<Message> message(create(type));
         if (!message)
-            throw NetworkError(basic_stringize<char>() << "Received message type <"
-                                                       << static_cast<int32_t>(header.getMessageType())
+            throw NetworkError(basic_stringize<char>() << "Received message type <" << static_cast<int32_t>(type)
                                                        << "> is not a valid type");
-        // Read it again from the start, header and members, as its own class.
-        buffer.assumeSizeFromReservedBytes();
         message->deserializeFromPeer(buffer);
         return message.release();
     });

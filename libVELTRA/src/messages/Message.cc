@@ -28,6 +28,14 @@ uint32_t announcedLength(rurudu::MessageBuffer& buffer)
 }
 } // namespace
 
+namespace link {
+void refuseUnheld(const char* operation, const char* what)
+{
+    throw NetworkError(basic_stringize<char>() << operation << ": the message cannot be held in memory (" << what
+                                               << ")");
+}
+} // namespace link
+
 Message::Message()
     : type(NOT_USED),
       exception(e_NO_EXCEPTION),
@@ -108,7 +116,7 @@ std::ostream& Message::show(std::ostream& out) const
 
 void Message::send(SocketUN* socket, rurudu::MessageBuffer& buffer)
 {
-    link::passLinkFailuresOnly([&] {
+    link::passLinkFailuresOnly("Message::send", [&] {
         G.Out(pdGendoc, "enter Message::send");
         buffer.reset();
         // Size the buffer once, so a large message costs one allocation at most.
@@ -129,30 +137,42 @@ void Message::send(SocketUN* socket, rurudu::MessageBuffer& buffer)
 
 void Message::receive(SocketUN* socket, rurudu::MessageBuffer& buffer)
 {
-    link::passLinkFailuresOnly([&] {
+    link::passLinkFailuresOnly("Message::receive", [&] {
         G.Out(pdGendoc, "enter Message::receive");
-        buffer.reset();
-        D.Out(pdDebug, "(recv) Reading %d 'reserved' bytes", int{rurudu::MessageBuffer::reservedBytes});
-        socket->receive(static_cast<unsigned char*>(buffer(0)), rurudu::MessageBuffer::reservedBytes);
-
-        // Refuse a length no local message can have before sizing anything to it:
-        // the link cannot be trusted to stay in frame after such a header.
-        const uint32_t length = announcedLength(buffer);
-        if (length < minimumSize || length > rurudu::MessageBuffer::maxFrameSize)
-            throw NetworkError(basic_stringize<char>() << "Message::receive: invalid message length <" << length
-                                                       << ">, expected " << minimumSize << " to "
-                                                       << rurudu::MessageBuffer::maxFrameSize << " bytes");
-        buffer.assumeSizeFromReservedBytes();
-        D.Out(pdDebug, "Got a MsgBuffer of size %d bytes (including %d reserved)", static_cast<int>(buffer.size()),
-              int{rurudu::MessageBuffer::reservedBytes});
-        socket->receive(static_cast<unsigned char*>(buffer(rurudu::MessageBuffer::reservedBytes)),
-                        buffer.size() - rurudu::MessageBuffer::reservedBytes);
-
+        receiveFrame(socket, buffer);
         // The whole message has been read, so a body that fails to decode
         // leaves the link in frame for the next one.
         deserializeFromPeer(buffer);
         G.Out(pdGendoc, "exit  Message::receive");
     });
+}
+
+void Message::receiveFrame(SocketUN* socket, rurudu::MessageBuffer& buffer)
+{
+    buffer.reset();
+    D.Out(pdDebug, "(recv) Reading %d 'reserved' bytes", int{rurudu::MessageBuffer::reservedBytes});
+    socket->receive(static_cast<unsigned char*>(buffer(0)), rurudu::MessageBuffer::reservedBytes);
+
+    // Refuse a length no local message can have before sizing anything to it:
+    // the link cannot be trusted to stay in frame after such a header.
+    const uint32_t length = announcedLength(buffer);
+    if (length < minimumSize || length > rurudu::MessageBuffer::maxFrameSize)
+        throw NetworkError(basic_stringize<char>() << "Message::receive: invalid message length <" << length
+                                                   << ">, expected " << minimumSize << " to "
+                                                   << rurudu::MessageBuffer::maxFrameSize << " bytes");
+    buffer.assumeSizeFromReservedBytes();
+    D.Out(pdDebug, "Got a MsgBuffer of size %d bytes (including %d reserved)", static_cast<int>(buffer.size()),
+          int{rurudu::MessageBuffer::reservedBytes});
+    socket->receive(static_cast<unsigned char*>(buffer(rurudu::MessageBuffer::reservedBytes)),
+                    buffer.size() - rurudu::MessageBuffer::reservedBytes);
+}
+
+Message::Type Message::typeOfFrame(rurudu::MessageBuffer& buffer)
+{
+    const Type t = static_cast<Type>(buffer.read_int32());
+    // Back to the start of the message header.
+    buffer.assumeSizeFromReservedBytes();
+    return t;
 }
 
 void Message::deserializeFromPeer(rurudu::MessageBuffer& buffer)

@@ -1,0 +1,64 @@
+// One attribute of one object instance with its ownership state: the owner (0: none), whether
+// the owner has offered it in a negotiated divestiture still open, the federates waiting to
+// acquire it, and the update region associated with it.
+#ifndef VELTRA_OBJECTATTRIBUTE_HH_INCLUDED
+#define VELTRA_OBJECTATTRIBUTE_HH_INCLUDED
+
+#include <veltra.hh>
+
+#include <set>
+
+namespace veltra {
+
+class ObjectClassAttribute;
+class RTIRegion;
+
+class ObjectAttribute {
+public:
+    // Not divesting, no candidate, space 0, no region. The class attribute is not owned.
+    ObjectAttribute(AttributeHandle handle, FederateHandle owner, ObjectClassAttribute* source);
+
+    FederateHandle getOwner() const { return owner; }
+    void setOwner(FederateHandle federate) { owner = federate; }
+    bool beingDivested() const { return divesting; }
+    void setDivesting(bool d) { divesting = d; }
+
+    bool isCandidate(FederateHandle federate) const { return ownerCandidates.count(federate) != 0; }
+    // A federate already waiting is not added twice.
+    void addCandidate(FederateHandle federate) { ownerCandidates.insert(federate); }
+    void removeCandidate(FederateHandle federate) { ownerCandidates.erase(federate); }
+    bool hasCandidates() const { return !ownerCandidates.empty(); }
+    // The lowest candidate handle. Raises RTIinternalError (empty reason) without candidate.
+    FederateHandle getFirstCandidate() const;
+
+    AttributeHandle getHandle() const { return handle; }
+    void setHandle(AttributeHandle h) { handle = h; }
+    SpaceHandle getSpace() const { return space; }
+    void setSpace(SpaceHandle s) { space = s; }
+    ObjectClassAttribute* getObjectClassAttribute() const { return source; }
+    RTIRegion* getRegion() const { return region; }
+
+    void associate(RTIRegion* r) { region = r; }
+    // Drops the association only when it is with this region.
+    void unassociate(RTIRegion* r)
+    {
+        if (region == r)
+            region = nullptr;
+    }
+
+    // "Attribute <handle> ; Owner <owner>" on standard output; nothing for handle 0.
+    void display() const;
+
+private:
+    AttributeHandle handle;
+    FederateHandle owner;
+    bool divesting;
+    std::set<FederateHandle> ownerCandidates;  // ascending
+    SpaceHandle space;
+    ObjectClassAttribute* source;
+    RTIRegion* region;
+};
+
+} // namespace veltra
+
+#endif // VELTRA_OBJECTATTRIBUTE_HH_INCLUDED
