@@ -2,7 +2,9 @@
 // starts inherits only the one end it is handed. One object of each kind is opened, the
 // descriptors it added are listed, and each must carry the flag.
 #include <veltra/AuditFile.hh>
+#include <veltra/Exception.hh>
 #include <veltra/SecureTCPSocket.hh>
+#include <veltra/SocketMC.hh>
 #include <veltra/SocketHTTPProxy.hh>
 #include <veltra/SocketTCP.hh>
 #include <veltra/SocketUDP.hh>
@@ -136,6 +138,20 @@ TEST(CloseOnExec, EveryKindOfOpenObjectKeepsOnlyCloseOnExecDescriptors)
         udpServer.createUDPServer(0);
         inventory.after("UDP server");
 
+        // Joined on the loopback interface with time-to-live 0; where the system lets no group
+        // be joined there, the socket keeps nothing and is left out.
+        veltra::SocketMC multicast;
+        testing::internal::CaptureStderr();
+        bool joined = true;
+        try {
+            multicast.CreerSocketMC("239.255.42.99", 0, platform::netLoopback(), 0);
+        }
+        catch (const veltra::NetworkError&) {
+            joined = false;
+        }
+        testing::internal::GetCapturedStderr();
+        inventory.after(joined ? "multicast" : "multicast (no group joined)");
+
         veltra::SocketUN pair(veltra::stSignalInterrupt);
         const veltra::SOCKET handedOut = pair.socketpair();
         ASSERT_GE(handedOut, 0);
@@ -164,7 +180,7 @@ TEST(CloseOnExec, EveryKindOfOpenObjectKeepsOnlyCloseOnExecDescriptors)
         for (const auto& [kind, fds] : inventory.kinds()) {
             SCOPED_TRACE(kind);
             // A semaphore keeps no descriptor; every other kind keeps at least one.
-            if (kind != "semaphore") {
+            if (kind != "semaphore" && kind != "multicast (no group joined)") {
                 EXPECT_FALSE(fds.empty());
             }
             for (int fd : fds)
