@@ -1,6 +1,8 @@
 // Request/answer ping-pong of a framed message between two processes over the local link
-// and over the TCP socket, each against a raw loopback TCP socket used with the same call
-// pattern (one send; receive the 5-byte header; receive the rest). Prints the ratios.
+// and over the TCP socket, against raw descriptors used with the same call pattern (one send;
+// receive the 5-byte header; receive the rest): a loopback TCP connection and a local Unix
+// stream pair. The local link is compared with both (it was a loopback TCP connection), the
+// TCP socket with raw TCP. Prints the ratios.
 #include <veltra/Exception.hh>
 #include <veltra/SocketTCP.hh>
 #include <veltra/SocketUN.hh>
@@ -13,9 +15,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <iostream>
 #include <map>
 #include <stdexcept>
@@ -81,11 +85,14 @@ void echoLoop(Link& link)
     }
 }
 
-// Wall time of one round trip, by benchmark and size, for the ratios.
+// Best wall time of one round trip over the repetitions, by benchmark and size, for the
+// ratios: on a busy machine the best run is the one least disturbed by other work.
 std::map<std::string, double> best;
 
+// Each measured link is reported as a ratio to the raw floors given.
 template <class Link>
-void pingPong(benchmark::State& state, Link& link, const std::string& name)
+void pingPong(benchmark::State& state, Link& link, const std::string& name,
+              std::initializer_list<const char*> floors = {})
 {
     const auto request = frame(static_cast<uint32_t>(state.range(0)));
     std::vector<unsigned char> answer(request.size());
@@ -100,11 +107,17 @@ void pingPong(benchmark::State& state, Link& link, const std::string& name)
     const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
     state.SetBytesProcessed(rounds * static_cast<int64_t>(request.size()) * 2);
     const std::string key = name + "/" + std::to_string(state.range(0));
-    if (rounds > 0)
-        best[key] = ns / static_cast<double>(rounds);
-    const auto raw = best.find("raw/" + std::to_string(state.range(0)));
-    if (name != "raw" && raw != best.end() && rounds > 0)
-        state.counters["ratio_vs_raw"] = best[key] / raw->second;
+    if (rounds == 0)
+        return;
+    const double perRound = ns / static_cast<double>(rounds);
+    const auto known = best.find(key);
+    best[key] = known == best.end() ? perRound : std::min(known->second, perRound);
+    state.counters["best_ns"] = best[key];
+    for (const char* floor : floors) {
+        const auto raw = best.find(std::string(floor) + "/" + std::to_string(state.range(0)));
+        if (raw != best.end())
+            state.counters[std::string("ratio_vs_") + floor] = best[key] / raw->second;
+    }
 }
 
 // The child drops its copy of the parent's end, or it would never see the link end.
@@ -143,10 +156,9 @@ int rawPair(int& childEnd)
     return mine;
 }
 
-void BM_Raw(benchmark::State& state)
+void rawPingPong(benchmark::State& state, int mine, int childEnd, const std::string& name)
 {
-    int childEnd = -1;
-    RawLink link{rawPair(childEnd)};
+    RawLink link{mine};
     const pid_t pid = startChild(
         [](int fd) {
             RawLink peer{fd};
@@ -154,9 +166,24 @@ void BM_Raw(benchmark::State& state)
         },
         childEnd, link.fd);
     platform::netClose(childEnd);
-    pingPong(state, link, "raw");
+    pingPong(state, link, name);
     platform::netClose(link.fd);
     endChild(pid);
+}
+
+void BM_RawTCP(benchmark::State& state)
+{
+    int childEnd = -1;
+    const int mine = rawPair(childEnd);
+    rawPingPong(state, mine, childEnd, "rawTCP");
+}
+
+void BM_RawUnix(benchmark::State& state)
+{
+    int fds[2] = {-1, -1};
+    if (platform::netLocalPair(fds) != 0)
+        throw std::runtime_error("local pair");
+    rawPingPong(state, fds[0], fds[1], "rawUnix");
 }
 
 void BM_SocketUN(benchmark::State& state)
@@ -171,7 +198,7 @@ void BM_SocketUN(benchmark::State& state)
         },
         childEnd, link->returnSocket());
     platform::netClose(childEnd);
-    pingPong(state, *link, "SocketUN");
+    pingPong(state, *link, "SocketUN", {"rawTCP", "rawUnix"});
     delete link;
     endChild(pid);
 }
@@ -206,7 +233,7 @@ void BM_SocketTCP(benchmark::State& state)
             veltra::SocketTCP accepted;
             accepted.accept(&server);
             TCPAdapter link{accepted};
-            pingPong(state, link, "SocketTCP");
+            pingPong(state, link, "SocketTCP", {"rawTCP"});
         }
         server.close();
         endChild(pid);
@@ -216,7 +243,8 @@ void BM_SocketTCP(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_Raw)->Arg(64)->Arg(4096)->UseRealTime();
+BENCHMARK(BM_RawTCP)->Arg(64)->Arg(4096)->UseRealTime();
+BENCHMARK(BM_RawUnix)->Arg(64)->Arg(4096)->UseRealTime();
 BENCHMARK(BM_SocketUN)->Arg(64)->Arg(4096)->UseRealTime();
 BENCHMARK(BM_SocketTCP)->Arg(64)->Arg(4096)->UseRealTime();
 

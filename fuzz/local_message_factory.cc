@@ -1,7 +1,9 @@
 // Arbitrary bytes from the local RTI process's side of the local link, read
 // message after message through M_Factory::receive until the link runs dry.
+// The bytes go through a real local pair, written whole before the reads start.
 // Every message that is accepted must write itself back and decode from its
 // own bytes to the same bytes again. No allocation may exceed the largest frame.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +11,8 @@
 #include <memory>
 #include <sanitizer/allocator_interface.h>
 #include <sstream>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <rurudu/MessageBuffer.hh>
 #include <veltra/Exception.hh>
@@ -28,8 +32,10 @@ void onFree(const volatile void*) {}
 
 // Serialises m, decodes those bytes into a fresh object of the same type and
 // checks that it writes the very same bytes.
+// The buffers and the display stream are kept for the whole run, as a link keeps its buffer.
 void checkRoundTrip(veltra::Message& m) {
-    rurudu::MessageBuffer first;
+    static rurudu::MessageBuffer first, second;
+    static std::ostringstream shown;
     first.reset();
     m.serialize(first);
     first.updateReservedBytes();
@@ -39,13 +45,12 @@ void checkRoundTrip(veltra::Message& m) {
     first.assumeSizeFromReservedBytes();
     copy->deserialize(first);
 
-    rurudu::MessageBuffer second;
     second.reset();
     copy->serialize(second);
     second.updateReservedBytes();
     if (first.size() != second.size() || std::memcmp(first(0), second(0), first.size()) != 0) __builtin_trap();
 
-    std::ostringstream shown;
+    shown.str(std::string());
     copy->show(shown);
 }
 }  // namespace
@@ -56,19 +61,27 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Everything is written before anything is read: stay within what the
-    // loopback link buffers.
+    // Everything is written before anything is read: stay within what a local pair buffers.
     if (size > 32 * 1024) return 0;
 
-    veltra::SocketUN near(veltra::stIgnoreSignal);
-    auto far = std::make_unique<veltra::SocketUN>(veltra::stIgnoreSignal);
-    int port = near.listenUN();
-    if (port <= 0 || far->connectUN(port) != 0 || near.acceptUN(5000) != 0) __builtin_trap();
-    if (size) far->send(data, size);
-    far.reset();  // the peer goes away: the last receive sees the link closed
+    // One link object for the whole run; each input gets a fresh local pair (a system call,
+    // no listener), so nothing of one input is left for the next.
+    static veltra::SocketUN near(veltra::stIgnoreSignal);
+    const int far = near.socketpair();
+    if (far < 0) __builtin_trap();
+    for (size_t written = 0; written < size;) {
+        const ssize_t n = ::send(far, data + written, size - written, MSG_NOSIGNAL);
+        if (n <= 0) __builtin_trap();
+        written += static_cast<size_t>(n);
+    }
+    ::close(far);  // the peer goes away: the last receive sees the link closed
 
-    // Each receive consumes at least a header, so this ends well before the bound.
-    for (size_t round = 0; round <= size / 5 + 1; ++round) {
+    // Each receive consumes at least a header, so the link runs dry within size / 5 + 2
+    // receives. Past a few dozen messages an input only repeats what its first ones did
+    // (a refused frame costs an exception), so the rest of a long input is dropped unread.
+    const size_t rounds = size / 5 + 2;
+    const size_t taken = std::min<size_t>(rounds, 16);
+    for (size_t round = 0; round < taken; ++round) {
         try {
             std::unique_ptr<veltra::Message> m(veltra::M_Factory::receive(&near));
             if (!m) __builtin_trap();  // the factory never answers with nothing
@@ -80,5 +93,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             // Refused frame: go on with whatever follows on the link.
         }
     }
+    if (taken == rounds) __builtin_trap();  // the link must have run dry by now
     return 0;
 }

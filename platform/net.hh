@@ -20,6 +20,8 @@ unsigned netCleanupCalls();
 
 int netStreamSocket();
 int netDatagramSocket();
+// Two connected local (Unix-domain) stream sockets, both close-on-exec: no address, no port.
+int netLocalPair(int fds[2]);
 // Closes the descriptor once (never retried: on Linux the descriptor is gone even after EINTR).
 // Keeps errno as it was before the call.
 void netClose(int fd);

@@ -4,8 +4,6 @@
 #include <veltra/Exception.hh>
 #include <veltra/SocketUN.hh>
 
-#include "libVELTRA/src/sockets/LocalPair.hh"
-
 #include <sys/resource.h>
 #include <sys/socket.h>
 
@@ -48,6 +46,13 @@ public:
 private:
     struct sigaction old_;
 };
+
+int socketDomain(int fd)
+{
+    int domain = -1;
+    socklen_t length = sizeof domain;
+    return getsockopt(fd, SOL_SOCKET, SO_DOMAIN, &domain, &length) == 0 ? domain : -1;
+}
 
 std::string capturedDestruction(std::unique_ptr<SocketUN>& link)
 {
@@ -153,8 +158,11 @@ TEST(SocketUN, InterruptionPolicyDrivenByARealSignal)
             usleep(200000);
             kill(parent, SIGUSR1);
             usleep(200000);
-            if (!c.sending)
-                return writeAll(peer, "twelve bytes", 12) && seesEndOfStream(peer, 5000) ? 0 : 2;
+            if (!c.sending) {
+                // An interrupted receiver may already have closed its end: then the write fails.
+                const bool wrote = writeAll(peer, "twelve bytes", 12);
+                return (wrote || c.policy == veltra::stSignalInterrupt) && seesEndOfStream(peer, 5000) ? 0 : 2;
+            }
             std::vector<char> sink(1 << 16);
             size_t total = 0;
             for (long r; (r = platform::netRecv(peer, sink.data(), sink.size())) > 0;)
@@ -285,8 +293,9 @@ TEST(SocketUN, ResetByThePeerIsAReceiveErrorWithTheSystemText)
     SocketUN link(veltra::stIgnoreSignal);
     const int peer = link.socketpair();
     ASSERT_GE(peer, 0);
-    const linger abort{1, 0};  // closing now resets the link
-    ASSERT_EQ(setsockopt(peer, SOL_SOCKET, SO_LINGER, &abort, sizeof abort), 0);
+    // A peer that goes away without reading what it was sent resets the link.
+    const unsigned char unread = 1;
+    link.send(&unread, 1);
     platform::netClose(peer);
 
     unsigned char buffer[4];
@@ -302,41 +311,44 @@ TEST(SocketUN, ResetByThePeerIsAReceiveErrorWithTheSystemText)
               std::string("UN Socket(RecevoirUN) : : ") + std::strerror(ECONNRESET) + "\n");
 }
 
-TEST(SocketUN, AStrangerConnectingFirstNeverBecomesThePair)
-{
-    Listener listener;
-    const int stranger = connectLoopback(listener.port);
-    ASSERT_GE(stranger, 0);
-    const int own = connectLoopback(listener.port);
-    ASSERT_GE(own, 0);
-
-    const int accepted = veltra::detail::acceptOwnEnd(listener.fd, own);
-    ASSERT_GE(accepted, 0);
-    EXPECT_TRUE(seesEndOfStream(stranger, 2000)) << "the stranger is turned away";
-    ASSERT_TRUE(writeAll(own, "mine", 4));
-    char got[4];
-    ASSERT_TRUE(readAll(accepted, got, 4));
-    EXPECT_EQ(std::string(got, 4), "mine");
-    for (int fd : {stranger, own, accepted})
-        platform::netClose(fd);
-}
-
-TEST(SocketUN, PairFunctionRefusesANullArray)
+TEST(SocketUN, PairIsALocalStreamPairWithNoPortAndListeningStaysOnLoopbackTCP)
 {
     errno = 0;
     EXPECT_EQ(socketpair_win32(nullptr, 0), -1);
     EXPECT_EQ(errno, EINVAL);
 
+    const int before = countOpenDescriptors();
     veltra::SOCKET socks[2] = {-1, -1};
     ASSERT_EQ(socketpair_win32(socks, 1), 0);
-    uint32_t a1, a2;
-    uint16_t p1, p2;
-    ASSERT_EQ(platform::netLocalName(socks[0], a1, p1), 0);
-    ASSERT_EQ(platform::netPeerName(socks[1], a2, p2), 0);
-    EXPECT_EQ(a1, a2);
-    EXPECT_EQ(p1, p2) << "the accepted end is connected to the connecting end";
+    EXPECT_EQ(countOpenDescriptors(), before + 2) << "no listener is left behind";
+    for (int fd : socks) {
+        SCOPED_TRACE(fd);
+        EXPECT_EQ(socketDomain(fd), AF_UNIX) << "nobody else can connect to it";
+        int type = -1;
+        socklen_t length = sizeof type;
+        ASSERT_EQ(getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length), 0);
+        EXPECT_EQ(type, SOCK_STREAM);
+        EXPECT_TRUE(fcntl(fd, F_GETFD) & FD_CLOEXEC);
+    }
+    ASSERT_TRUE(writeAll(socks[0], "to", 2));
+    ASSERT_TRUE(writeAll(socks[1], "fro", 3));
+    char got[3];
+    ASSERT_TRUE(readAll(socks[1], got, 2));
+    EXPECT_EQ(std::string(got, 2), "to");
+    ASSERT_TRUE(readAll(socks[0], got, 3));
+    EXPECT_EQ(std::string(got, 3), "fro");
     platform::netClose(socks[0]);
     platform::netClose(socks[1]);
+
+    SocketUN server(veltra::stSignalInterrupt);
+    const int port = server.listenUN();
+    ASSERT_GT(port, 0);
+    EXPECT_EQ(socketDomain(server.returnSocket()), AF_INET);
+    SocketUN client(veltra::stSignalInterrupt);
+    ASSERT_EQ(client.connectUN(port), 0);
+    EXPECT_EQ(socketDomain(client.returnSocket()), AF_INET);
+    ASSERT_EQ(server.acceptUN(2000), 0);
+    EXPECT_EQ(socketDomain(server.returnSocket()), AF_INET);
 }
 
 TEST(SocketUN, ANewLinkReplacesTheOldDescriptorWithoutLeaking)

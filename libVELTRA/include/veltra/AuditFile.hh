@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <ctime>
-#include <fstream>
+#include <memory>
+#include <ostream>
+#include <streambuf>
 #include <string>
 
 namespace veltra {
@@ -22,7 +24,7 @@ public:
     // Writes the record as one line and flushes. The date column is the time
     // of writing. Control characters and '\' in the comment are escaped
     // (\n, \r, \t, \\, \xHH) so a comment can never start a forged record.
-    void write(std::ofstream& out);
+    void write(std::ostream& out);
     void addComment(const std::string& text);
     void end(uint16_t status, const std::string& text);
 
@@ -72,10 +74,13 @@ public:
     AuditFile& operator<<(double value);
 
 protected:
-    std::ofstream auditFile;
+    // Appends to the file, whose descriptor no child process inherits.
+    std::ostream auditFile;
     AuditLine currentLine;
 
 private:
+    std::unique_ptr<std::streambuf> fileBuffer;  // owns the open file
+
     template <typename T>
     AuditFile& append(const T& value);
 };

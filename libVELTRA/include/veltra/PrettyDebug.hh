@@ -1,7 +1,9 @@
 // Named debug channels written to standard error.
 // A channel is named after an environment variable; each letter of that
 // variable's value switches on the level at its position in ":ACDEGIMPRSTWXZ".
-// The levels are read once, when the channel is built.
+// The levels are read once, when the channel is built. Each line reaches its stream in one
+// write; the default stream (standard error) holds each thread's text until its line ends,
+// so lines of threads, and of processes sharing standard error, never cut into each other.
 #ifndef VELTRA_PRETTYDEBUG_HH_INCLUDED
 #define VELTRA_PRETTYDEBUG_HH_INCLUDED
 
@@ -43,7 +45,8 @@ public:
     void disableDebugLevel(pdDebugLevel level);
 
     // When the level is on: writes the line header and returns the stream; the
-    // caller appends its text and ends the line. Otherwise null, nothing written.
+    // caller appends its text and ends the line with '\n' (the default stream hands
+    // the line over then). Otherwise null, nothing written.
     std::ostream* getStream(pdDebugLevel level)
     {
         if (static_cast<unsigned>(level) >= static_cast<unsigned>(pdLast) || _streams[level] == nullptr)
@@ -51,7 +54,8 @@ public:
         return getStreamPrintHeader(level);
     }
 
-    // One whole line in printf style; the formatted text is cut at 511 characters.
+    // One whole line in printf style, formatted first and written in one piece; the
+    // formatted text is cut at 511 characters.
     // A disabled level returns before any formatting. Text from outside must be
     // passed as an argument ("%s"), never as the format.
     void Out(pdDebugLevel level, const char* format, ...) __attribute__((format(printf, 3, 4)));

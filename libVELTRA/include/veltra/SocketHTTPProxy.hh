@@ -23,6 +23,9 @@ protected:
     // Reads one line, one byte per call, into buffer (NUL-terminated, line end removed);
     // returns its length. Raises NetworkError for a line that does not fit.
     size_t receiveLine(char* buffer, size_t size);
+
+private:
+    class ProxySource;
 };
 
 } // namespace veltra

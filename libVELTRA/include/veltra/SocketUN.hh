@@ -1,6 +1,6 @@
-// The local link between a federate and its local RTI process: a TCP connection over
-// the loopback interface, made as a connected pair in one process or as a listener on an
-// anonymous loopback port and a connector. Moves exact byte counts.
+// The local link between a federate and its local RTI process, made either as a connected
+// local (Unix-domain) stream pair in one process, or as a TCP listener on an anonymous
+// loopback port and a connector. Moves exact byte counts; nothing in it depends on TCP.
 #ifndef VELTRA_SOCKETUN_HH_INCLUDED
 #define VELTRA_SOCKETUN_HH_INCLUDED
 
@@ -27,8 +27,8 @@ public:
     SocketUN(const SocketUN&) = delete;
     SocketUN& operator=(const SocketUN&) = delete;
 
-    // Makes a connected loopback pair, keeps the connecting end and returns the accepted
-    // end (the caller owns it), or INVALID_SOCKET.
+    // Makes a connected local pair, keeps the first end and returns the second (the caller
+    // owns it), or INVALID_SOCKET.
     SOCKET socketpair();
     // Listens on 127.0.0.1 with a system-chosen port: the port (host order), or -1.
     int listenUN();
@@ -65,9 +65,10 @@ private:
 
 } // namespace veltra
 
-// Connected loopback stream pair: socks[0] the connecting end, socks[1] the accepted end.
-// 0, or -1 with the socket error number kept from the failing call (EINVAL for a null array).
-// Both ends are close-on-exec. The overlapped flag has no meaning here.
+// Connected local stream pair (Unix domain, no address or port): socks[0] stands for the
+// connecting end, socks[1] for the accepted end. 0, or -1 with the socket error number kept
+// from the failing call (EINVAL for a null array). Both ends are close-on-exec. The overlapped
+// flag has no meaning here.
 int socketpair_win32(veltra::SOCKET socks[2], int make_overlapped);
 
 #endif // VELTRA_SOCKETUN_HH_INCLUDED

@@ -2,6 +2,8 @@
 
 #include <veltra/Exception.hh>
 
+#include "platform/file.hh"
+
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -36,6 +38,32 @@ void writeEscaped(std::ostream& out, const std::string& text)
         }
     }
 }
+
+// Stream buffer on a file opened for appending; every write goes through the C library's own
+// buffer, which a flush empties.
+class AppendFileBuffer : public std::streambuf {
+public:
+    explicit AppendFileBuffer(std::FILE* f) : file(f) {}
+    ~AppendFileBuffer() override { std::fclose(file); }
+    AppendFileBuffer(const AppendFileBuffer&) = delete;
+    AppendFileBuffer& operator=(const AppendFileBuffer&) = delete;
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (traits_type::eq_int_type(c, traits_type::eof()))
+            return traits_type::not_eof(c);
+        return std::fputc(c, file) == EOF ? traits_type::eof() : c;
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override
+    {
+        return static_cast<std::streamsize>(std::fwrite(s, 1, static_cast<size_t>(n), file));
+    }
+    int sync() override { return std::fflush(file) == 0 ? 0 : -1; }
+
+private:
+    std::FILE* file;
+};
 } // namespace
 
 AuditLine::AuditLine()
@@ -48,7 +76,7 @@ AuditLine::AuditLine(uint16_t t, uint16_t l, uint16_t s, const std::string& text
 {
 }
 
-void AuditLine::write(std::ofstream& out)
+void AuditLine::write(std::ostream& out)
 {
     date = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     out << static_cast<int64_t>(date) << ' ' << federation << ' ' << federate << ' ' << type << ' ' << level
@@ -88,13 +116,15 @@ void AuditLine::setLevel(uint16_t l)
     modified = true;
 }
 
-AuditFile::AuditFile(const std::string& fileName)
-    : auditFile(fileName, std::ios::out | std::ios::app)
+AuditFile::AuditFile(const std::string& fileName) : auditFile(nullptr)
 {
-    if (!auditFile.is_open()) {
+    std::FILE* file = platform::fileOpenAppend(fileName.c_str());
+    if (file == nullptr) {
         std::cerr << "Could not open Audit file \xEF\xBF\xBD " << fileName << " \xEF\xBF\xBD.\n";
         throw RTIinternalError("Could not open Audit file.");
     }
+    fileBuffer = std::make_unique<AppendFileBuffer>(file);
+    auditFile.rdbuf(fileBuffer.get());
     putLine(openedType, markerLevel, 0, "");
 }
 
@@ -102,7 +132,8 @@ AuditFile::~AuditFile()
 {
     endLine(0, "");
     putLine(closingType, markerLevel, 0, "");
-    auditFile.close();
+    auditFile.rdbuf(nullptr);
+    fileBuffer.reset();  // closes the file
 }
 
 void AuditFile::startLine(Handle federation, FederateHandle federate, uint16_t type)

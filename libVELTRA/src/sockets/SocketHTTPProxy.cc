@@ -4,6 +4,7 @@
 #include <veltra/Exception.hh>
 #include <veltra/PrettyDebug.hh>
 
+#include "sockets/ProxyReply.hh"
 #include "sockets/StreamReceive.hh"
 
 #include <cstdlib>
@@ -109,6 +110,29 @@ void SocketHTTPProxy::createConnection(const char* host, unsigned int port)
     }
 }
 
+// The proxy's reply, straight from the connection, one byte per call.
+class SocketHTTPProxy::ProxySource : public detail::ReplySource {
+public:
+    ProxySource(SocketHTTPProxy& s, bool waits) : socket(s), waitsBeforeLines(waits) {}
+    void awaitLine() override
+    {
+        // The wait's outcome does not matter: a silent proxy blocks the read that follows.
+        if (waitsBeforeLines)
+            socket.timeoutTCP(5, 0);
+    }
+    char nextByte() override
+    {
+        char byte = 0;
+        detail::receiveSomeTCP(D, socket.returnSocket(), &byte, 1);
+        ++socket.RcvdBytesCount;
+        return byte;
+    }
+
+private:
+    SocketHTTPProxy& socket;
+    bool waitsBeforeLines;
+};
+
 int SocketHTTPProxy::sendHTTPConnect(const char* host, in_port_t port)
 {
     const std::string target = std::string(host) + ":" + std::to_string(port);
@@ -116,35 +140,24 @@ int SocketHTTPProxy::sendHTTPConnect(const char* host, in_port_t port)
     D.Out(pdTrace, "HTTP proxy connection request\n%s<", request.c_str());
     send(reinterpret_cast<const unsigned char*>(request.data()), request.size());
 
-    char line[LineBufferSize];
-    timeoutTCP(5, 0);
-    size_t length = receiveLine(line, sizeof line);
-    D.Out(pdTrace, "<HTTP PROXY> %s", line);
-
-    if (length <= 4 || std::strncmp(line, "HTTP/", 5) != 0 || std::strchr(line, ' ') == nullptr) {
-        D.Out(pdDebug, "Unexpected HTTP response.");
-        throw NetworkError("Unexpected HTTP response.");
-    }
-    const long code = leadingNumber(std::strchr(line, ' '));
-    if (code < 200 || code > 299)
-        throw NetworkError(std::string("Proxy connection refused: ") + line);
-
-    do {
-        timeoutTCP(5, 0);
-        length = receiveLine(line, sizeof line);
-        D.Out(pdTrace, "<HTTP PROXY> %s", line);
-    } while (length > 0);
+    ProxySource source(*this, true);
+    detail::readProxyReply(source, D);
     return 1;
 }
 
 size_t SocketHTTPProxy::receiveLine(char* buffer, size_t size)
 {
+    ProxySource source(*this, false);
+    return detail::readReplyLine(source, buffer, size);
+}
+
+namespace detail {
+
+size_t readReplyLine(ReplySource& source, char* buffer, size_t size)
+{
     size_t count = 0;
-    // One byte per call, so no byte of the tunnel behind the header is ever taken.
     while (count + 1 < size) {
-        detail::receiveSomeTCP(D, returnSocket(), buffer + count, 1);
-        ++count;
-        ++RcvdBytesCount;
+        buffer[count++] = source.nextByte();
         if (buffer[count - 1] == '\n') {
             if (count >= 2 && buffer[count - 2] == '\r') {
                 buffer[count - 2] = '\0';
@@ -158,5 +171,29 @@ size_t SocketHTTPProxy::receiveLine(char* buffer, size_t size)
         buffer[count] = '\0';
     throw NetworkError("Too large HTTP response received.");
 }
+
+void readProxyReply(ReplySource& source, PrettyDebug& channel)
+{
+    char line[LineBufferSize];
+    source.awaitLine();
+    size_t length = readReplyLine(source, line, sizeof line);
+    channel.Out(pdTrace, "<HTTP PROXY> %s", line);
+
+    if (length <= 4 || std::strncmp(line, "HTTP/", 5) != 0 || std::strchr(line, ' ') == nullptr) {
+        channel.Out(pdDebug, "Unexpected HTTP response.");
+        throw NetworkError("Unexpected HTTP response.");
+    }
+    const long code = leadingNumber(std::strchr(line, ' '));
+    if (code < 200 || code > 299)
+        throw NetworkError(std::string("Proxy connection refused: ") + line);
+
+    do {
+        source.awaitLine();
+        length = readReplyLine(source, line, sizeof line);
+        channel.Out(pdTrace, "<HTTP PROXY> %s", line);
+    } while (length > 0);
+}
+
+} // namespace detail
 
 } // namespace veltra

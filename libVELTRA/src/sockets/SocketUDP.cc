@@ -6,6 +6,7 @@
 #include <veltra/SocketTCP.hh>
 
 #include "platform/net.hh"
+#include "sockets/DatagramHold.hh"
 
 #include <cassert>
 #include <cstdio>
@@ -145,32 +146,57 @@ void SocketUDP::receive(void* buffer, unsigned long size)
             sock_source.addr = addr;
             sock_source.port = port;
         }
-        if (result > static_cast<long>(MaxDatagramSize)) {
-            // Too long to be taken whole: the system has dropped its rest, so none of it is kept.
+        const int error = platform::netErrno();
+        switch (detail::holdDatagram(result, MaxDatagramSize, BufferSize)) {
+        case detail::HoldResult::TooLong:
             platform::netSetErrno(platform::netErrMessageSize());
             std::perror("Recvfrom");
             throw NetworkError("cannot recvfrom");
-        }
-        if (result <= 0) {
+        case detail::HoldResult::Failed:
+            platform::netSetErrno(error);
             std::perror("Recvfrom");
             throw NetworkError("cannot recvfrom");
+        default:
+            RcvdBytesCount += BufferSize;
         }
-        RcvdBytesCount += static_cast<uint32_t>(result);
-        BufferSize += static_cast<uint32_t>(result);
     }
-    if (BufferSize < size) {
-        // The datagram is shorter than the message it should hold: its remains are dropped so
-        // they can never be read as the start of the next message.
-        BufferSize = 0;
+    if (detail::handOut(Buffer, BufferSize, buffer, size) == detail::HoldResult::Short) {
         std::perror("Taille du Buffer inferieure a celle demandee");
         throw NetworkError("");
     }
-    if (size == 0)
-        return;
-    std::memcpy(buffer, Buffer, size);
-    BufferSize -= static_cast<uint32_t>(size);
-    std::memmove(Buffer, Buffer + size, BufferSize);
 }
+
+namespace detail {
+
+HoldResult holdDatagram(long result, size_t capacity, uint32_t& held)
+{
+    held = 0;
+    if (result <= 0)
+        return HoldResult::Failed;
+    // The system has dropped the rest of a longer datagram, so none of it is kept.
+    if (static_cast<unsigned long>(result) > capacity)
+        return HoldResult::TooLong;
+    held = static_cast<uint32_t>(result);
+    return HoldResult::Done;
+}
+
+HoldResult handOut(unsigned char* hold, uint32_t& held, void* out, size_t size)
+{
+    if (held < size) {
+        // The datagram is shorter than the message it should hold: its remains are dropped so
+        // they can never be read as the start of the next message.
+        held = 0;
+        return HoldResult::Short;
+    }
+    if (size == 0)
+        return HoldResult::Done;
+    std::memcpy(out, hold, size);
+    held -= static_cast<uint32_t>(size);
+    std::memmove(hold, hold + size, held);
+    return HoldResult::Done;
+}
+
+} // namespace detail
 
 void SocketUDP::close()
 {

@@ -1,4 +1,5 @@
-// The local link: a loopback TCP stream between a federate and its local RTI process.
+// The local link between a federate and its local RTI process: a local stream pair, or a
+// loopback TCP connection made by listening and connecting.
 #include <veltra/SocketUN.hh>
 
 #include <veltra/Exception.hh>
@@ -6,7 +7,6 @@
 #include <veltra/SocketTCP.hh>
 
 #include "platform/net.hh"
-#include "sockets/LocalPair.hh"
 
 #include <cassert>
 #include <cstdio>
@@ -16,36 +16,9 @@ namespace {
 
 PrettyDebug G("GENDOC", __FILE__);
 
-// A listener of our own pair is reachable by anyone on this machine who guesses its port;
-// strangers that got in first are turned away, this many at most.
-const int MaxStrangers = 64;
-
 } // namespace
 
 namespace veltra {
-namespace detail {
-
-SOCKET acceptOwnEnd(SOCKET listener, SOCKET connecting)
-{
-    in_addr_t ownAddr = 0;
-    in_port_t ownPort = 0;
-    if (platform::netLocalName(connecting, ownAddr, ownPort) != 0)
-        return INVALID_SOCKET;
-    for (int attempt = 0; attempt <= MaxStrangers; ++attempt) {
-        in_addr_t peerAddr = 0;
-        in_port_t peerPort = 0;
-        const SOCKET accepted = platform::netAccept(listener, &peerAddr, &peerPort);
-        if (accepted < 0)
-            return INVALID_SOCKET;
-        if (peerAddr == ownAddr && peerPort == ownPort)
-            return accepted;
-        platform::netClose(accepted);
-    }
-    platform::netSetErrno(platform::netErrInvalid());
-    return INVALID_SOCKET;
-}
-
-} // namespace detail
 
 SocketUN::SocketUN(SignalHandlerType theType)
     : _socket_un(INVALID_SOCKET), HandlerType(theType), SentBytesCount(0), RcvdBytesCount(0),
@@ -229,43 +202,17 @@ void SocketUN::error(const char* message)
 
 int socketpair_win32(veltra::SOCKET socks[2], int make_overlapped)
 {
-    using veltra::INVALID_SOCKET;
-    using veltra::SOCKET;
     (void)make_overlapped;  // all descriptors here can be waited on; there is no overlapped mode
     if (socks == nullptr) {
         platform::netSetErrno(platform::netErrInvalid());
         return -1;
     }
-    socks[0] = socks[1] = INVALID_SOCKET;
-
-    const SOCKET listener = platform::netStreamSocket();
-    if (listener < 0)
+    socks[0] = socks[1] = veltra::INVALID_SOCKET;
+    // A local pair has no port: no other process can connect in between, and nothing waits.
+    int fds[2];
+    if (platform::netLocalPair(fds) != 0)
         return -1;
-    veltra::in_addr_t addr = 0;
-    veltra::in_port_t port = 0;
-    if (platform::netBind(listener, platform::netLoopback(), 0) != 0
-        || platform::netLocalName(listener, addr, port) != 0) {
-        platform::netClose(listener);  // keeps the error number
-        return -1;
-    }
-
-    bool ok = platform::netListen(listener, 1) == 0;
-    if (ok) {
-        socks[0] = platform::netStreamSocket();
-        ok = socks[0] >= 0;
-    }
-    if (ok)
-        ok = platform::netConnect(socks[0], addr, port) == 0;
-    if (ok) {
-        // Only our own connecting end may become the other half of the pair.
-        socks[1] = veltra::detail::acceptOwnEnd(listener, socks[0]);
-        ok = socks[1] >= 0;
-    }
-    platform::netClose(listener);
-    if (ok)
-        return 0;
-    platform::netClose(socks[0]);
-    platform::netClose(socks[1]);
-    socks[0] = socks[1] = INVALID_SOCKET;
-    return -1;
+    socks[0] = fds[0];
+    socks[1] = fds[1];
+    return 0;
 }
