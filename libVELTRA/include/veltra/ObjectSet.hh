@@ -23,6 +23,7 @@
 
 namespace veltra {
 
+class AttributeHandleSet;
 class NetworkMessage;
 class SecurityServer;
 
@@ -67,6 +68,31 @@ public:
     // Sends the message (it stays the caller's) over the federate's reliable link. A federate
     // that cannot be reached is traced on "OBJECTSET" and skipped; nothing is raised.
     void sendToFederate(NetworkMessage* message, FederateHandle federate);
+
+    // Ownership (defined with the ownership of the object classes). The instance is looked
+    // up first (ObjectNotKnown); the local RTI process (no security server) refuses with
+    // RTIinternalError, or for the query only writes "Should only be called by RTIG".
+    bool isAttributeOwnedByFederate(FederateHandle federate, ObjectHandle object, AttributeHandle attribute) const;
+    // Sends the asking federate Inform_Attribute_Ownership or Attribute_Is_Not_Owned.
+    void queryAttributeOwnership(FederateHandle federate, ObjectHandle object, AttributeHandle attribute);
+    // The first size attributes, offered by the federate, become plainly owned again.
+    void cancelNegotiatedAttributeOwnershipDivestiture(FederateHandle federate, ObjectHandle object,
+                                                       const std::vector<AttributeHandle>& attributes, uint16_t size);
+    // The object classes carry these out: here they do nothing.
+    void negotiatedAttributeOwnershipDivestiture(FederateHandle federate, ObjectHandle object,
+                                                 AttributeHandle* attributes, uint16_t size, const std::string& tag);
+    void attributeOwnershipAcquisitionIfAvailable(FederateHandle federate, ObjectHandle object,
+                                                  AttributeHandle* attributes, uint16_t size);
+    void unconditionalAttributeOwnershipDivestiture(FederateHandle federate, ObjectHandle object,
+                                                    AttributeHandle* attributes, uint16_t size);
+    void attributeOwnershipAcquisition(FederateHandle federate, ObjectHandle object, AttributeHandle* attributes,
+                                       uint16_t size, const std::string& tag);
+    void cancelAttributeOwnershipAcquisition(FederateHandle federate, ObjectHandle object,
+                                             const std::vector<AttributeHandle>& attributes, uint16_t size);
+    // Returns null.
+    AttributeHandleSet* attributeOwnershipReleaseResponse(FederateHandle federate, ObjectHandle object,
+                                                          const std::vector<AttributeHandle>& attributes,
+                                                          uint16_t size);
 
     // Accepted and ignored.
     void changeAttributeTransportationType(ObjectHandle object, AttributeHandle* attributes, uint16_t size,

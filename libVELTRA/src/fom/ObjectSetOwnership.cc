@@ -1,0 +1,99 @@
+// The ownership operations of the object set: the ownership query, the test of one attribute's
+// owner, and the cancellation of a negotiated divestiture. The other ownership requests are
+// carried out by the instance's class.
+#include <veltra/ObjectSet.hh>
+
+#include <veltra/Exception.hh>
+#include <veltra/HandleSet.hh>
+#include <veltra/NM_Classes.hh>
+#include <veltra/PrettyDebug.hh>
+#include <veltra/SecurityServer.hh>
+
+#include <algorithm>
+
+namespace veltra {
+
+namespace {
+PrettyDebug D("OBJECTSET", "(ObjectSet) - ");
+} // namespace
+
+bool ObjectSet::isAttributeOwnedByFederate(FederateHandle federate, ObjectHandle object,
+                                           AttributeHandle attribute) const
+{
+    const Object* instance = getObject(object);
+    if (server == nullptr)
+        throw RTIinternalError("isAttributeOwnedByFederate not called by RTIG");
+    return instance->isAttributeOwnedByFederate(federate, attribute);
+}
+
+void ObjectSet::queryAttributeOwnership(FederateHandle federate, ObjectHandle object, AttributeHandle attribute)
+{
+    const Object* instance = getObject(object);
+    if (server == nullptr) {
+        D.Out(pdDebug, "Should only be called by RTIG");
+        return;
+    }
+    const FederateHandle owner = instance->getAttribute(attribute)->getOwner();
+    auto answer = [&](auto&& message) {
+        message.setFederation(server->federation());
+        message.setFederate(owner);
+        message.setException(e_NO_EXCEPTION);
+        message.setObject(object);
+        message.setAttribute(attribute);
+        sendToFederate(&message, federate);
+    };
+    if (owner != 0)
+        answer(NM_Inform_Attribute_Ownership());
+    else
+        answer(NM_Attribute_Is_Not_Owned());
+}
+
+void ObjectSet::cancelNegotiatedAttributeOwnershipDivestiture(FederateHandle federate, ObjectHandle object,
+                                                              const std::vector<AttributeHandle>& attributes,
+                                                              uint16_t size)
+{
+    Object* instance = getObject(object);
+    const size_t count = std::min<size_t>(size, attributes.size());
+    for (size_t i = 0; i < count; ++i) {
+        const ObjectAttribute* attribute = instance->getAttribute(attributes[i]);
+        if (attribute->getOwner() != federate)
+            throw AttributeNotOwned("");
+        if (!attribute->beingDivested())
+            throw AttributeDivestitureWasNotRequested("");
+    }
+    if (server == nullptr) {
+        D.Out(pdExcept, "CancelNegotiatedAttributeOwnershipDivestiture should not be called on the RTIA.");
+        throw RTIinternalError("CancelNegotiatedAttributeOwnershipDivestiture called on the RTIA.");
+    }
+    for (size_t i = 0; i < count; ++i)
+        instance->getAttribute(attributes[i])->setDivesting(false);
+}
+
+void ObjectSet::negotiatedAttributeOwnershipDivestiture(FederateHandle, ObjectHandle, AttributeHandle*, uint16_t,
+                                                        const std::string&)
+{
+}
+
+void ObjectSet::attributeOwnershipAcquisitionIfAvailable(FederateHandle, ObjectHandle, AttributeHandle*, uint16_t) {}
+
+void ObjectSet::unconditionalAttributeOwnershipDivestiture(FederateHandle, ObjectHandle, AttributeHandle*, uint16_t)
+{
+}
+
+void ObjectSet::attributeOwnershipAcquisition(FederateHandle, ObjectHandle, AttributeHandle*, uint16_t,
+                                              const std::string&)
+{
+}
+
+void ObjectSet::cancelAttributeOwnershipAcquisition(FederateHandle, ObjectHandle, const std::vector<AttributeHandle>&,
+                                                    uint16_t)
+{
+}
+
+AttributeHandleSet* ObjectSet::attributeOwnershipReleaseResponse(FederateHandle, ObjectHandle,
+                                                                 const std::vector<AttributeHandle>&, uint16_t)
+{
+    return nullptr;
+}
+
+} // namespace veltra
