@@ -43,9 +43,9 @@ namespace veltra {
 #define NM_FIELD(kind, Type, member, Member) +VELTRA_NM_MIN_##kind
 #define NM_RECORD(Class, FIELDS)                                                       \
     template <>                                                                        \
-    constexpr uint32_t nmMinimumWireSize<NM_FOM_##Class> = 0 FIELDS;
+    inline constexpr uint32_t nmMinimumWireSize<NM_FOM_##Class> = 0 FIELDS;
 template <typename Record>
-constexpr uint32_t nmMinimumWireSize = 0;
+inline constexpr uint32_t nmMinimumWireSize = 0;
 #include <veltra/NM_FOM.def>
 
 #undef VELTRA_NM_MIN_HANDLE
