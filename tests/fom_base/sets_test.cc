@@ -1,5 +1,6 @@
 // Handle sets and handle/value pair sets: front insertion, index order, copies of values,
 // removal rules and texts.
+#include <veltra/BasicMessage.hh>
 #include <veltra/Exception.hh>
 #include <veltra/HandleSet.hh>
 #include <veltra/HandleValuePairSet.hh>

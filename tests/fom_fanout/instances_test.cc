@@ -214,3 +214,122 @@ TEST(ObjectSet, SendToFederate)
     set.sendToFederate(&m, 2);
     EXPECT_NE(fed[2].expect<veltra::NM_Inform_Attribute_Ownership>(), nullptr);
 }
+
+TEST(ObjectSetOwnership, QueriesAnsweredToTheAskingFederate)
+{
+    Federation fed;
+    fed.join(2);
+    fed.join(3);
+    ObjectSet set(fed.security.get());
+    veltra::Object* o = set.registerObjectInstance(2, 4, 11, "");
+    addAttributes(o, 2, 2);
+    o->getAttribute(2)->setOwner(0);
+
+    EXPECT_TRUE(set.isAttributeOwnedByFederate(2, 11, 1));
+    EXPECT_FALSE(set.isAttributeOwnedByFederate(3, 11, 1));
+    EXPECT_THROW(set.isAttributeOwnedByFederate(2, 11, 7), veltra::AttributeNotDefined);
+    EXPECT_EQ(reasonOf<veltra::ObjectNotKnown>([&] { set.isAttributeOwnedByFederate(2, 99, 1); }),
+              "Object <99>not found in map set.");
+
+    set.queryAttributeOwnership(3, 11, 1);
+    auto owned = fed[3].expect<veltra::NM_Inform_Attribute_Ownership>();
+    ASSERT_NE(owned, nullptr);
+    EXPECT_EQ(owned->getFederation(), 1u);
+    EXPECT_EQ(owned->getFederate(), 2u);
+    EXPECT_EQ(owned->getException(), veltra::e_NO_EXCEPTION);
+    EXPECT_EQ(owned->getObject(), 11u);
+    EXPECT_EQ(owned->getAttribute(), 1u);
+    set.queryAttributeOwnership(3, 11, 2);
+    auto unowned = fed[3].expect<veltra::NM_Attribute_Is_Not_Owned>();
+    ASSERT_NE(unowned, nullptr);
+    EXPECT_EQ(unowned->getFederate(), 0u);
+    EXPECT_EQ(unowned->getAttribute(), 2u);
+    EXPECT_THROW(set.queryAttributeOwnership(3, 11, 7), veltra::AttributeNotDefined);
+    EXPECT_THROW(set.queryAttributeOwnership(3, 99, 1), veltra::ObjectNotKnown);
+    fed.expectSilence();
+}
+
+TEST(ObjectSetOwnership, CancelNegotiatedDivestiture)
+{
+    for (bool server : {true, false}) {
+        Federation fed;
+        ObjectSet set(server ? fed.security.get() : nullptr);
+        veltra::Object* o = set.registerObjectInstance(2, 4, 11, "");
+        addAttributes(o, 3, 2);
+        o->getAttribute(3)->setOwner(5);
+        o->getAttribute(1)->setDivesting(true);
+        o->getAttribute(2)->setDivesting(true);
+
+        // Every check runs before anything changes.
+        struct Case {
+            std::vector<veltra::AttributeHandle> attributes;
+            uint16_t size;
+            const char* failure;
+        } refused[] = {
+            {{1, 9}, 2, "AttributeNotDefined"},
+            {{1, 3}, 2, "AttributeNotOwned"},
+            {{1, 2, 3}, 3, "AttributeNotOwned"},
+        };
+        for (const Case& c : refused) {
+            try {
+                set.cancelNegotiatedAttributeOwnershipDivestiture(2, 11, c.attributes, c.size);
+                ADD_FAILURE() << "nothing raised";
+            }
+            catch (const veltra::Exception& e) {
+                EXPECT_STREQ(e._name, c.failure);
+                EXPECT_EQ(e._reason, "");
+            }
+            EXPECT_TRUE(o->getAttribute(1)->beingDivested());
+        }
+        o->getAttribute(3)->setOwner(2);
+        EXPECT_THROW(set.cancelNegotiatedAttributeOwnershipDivestiture(2, 11, {1, 3}, 2),
+                     veltra::AttributeDivestitureWasNotRequested);
+        EXPECT_THROW(set.cancelNegotiatedAttributeOwnershipDivestiture(2, 12, {1}, 1), veltra::ObjectNotKnown);
+
+        // Only the first size attributes count.
+        if (server) {
+            set.cancelNegotiatedAttributeOwnershipDivestiture(2, 11, {1, 3}, 1);
+            EXPECT_FALSE(o->getAttribute(1)->beingDivested());
+            EXPECT_TRUE(o->getAttribute(2)->beingDivested());
+        }
+        else {
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(reasonOf<veltra::RTIinternalError>(
+                          [&] { set.cancelNegotiatedAttributeOwnershipDivestiture(2, 11, {1, 3}, 1); }),
+                      "CancelNegotiatedAttributeOwnershipDivestiture called on the RTIA.");
+            EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                          "> CancelNegotiatedAttributeOwnershipDivestiture should not be called on the RTIA.\n"),
+                      std::string::npos);
+            EXPECT_TRUE(o->getAttribute(1)->beingDivested());
+        }
+    }
+}
+
+TEST(ObjectSetOwnership, LocalRoleAnswersNothing)
+{
+    ObjectSet set(nullptr);
+    veltra::Object* o = set.registerObjectInstance(2, 4, 11, "");
+    addAttributes(o, 1, 2);
+    EXPECT_THROW(set.isAttributeOwnedByFederate(2, 99, 1), veltra::ObjectNotKnown);
+    EXPECT_EQ(reasonOf<veltra::RTIinternalError>([&] { set.isAttributeOwnedByFederate(2, 11, 1); }),
+              "isAttributeOwnedByFederate not called by RTIG");
+    testing::internal::CaptureStderr();
+    set.queryAttributeOwnership(3, 11, 1);
+    set.queryAttributeOwnership(3, 11, 7);  // the attribute is not looked at
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("(ObjectSet) - > Should only be called by RTIG\n"), std::string::npos) << log;
+    EXPECT_THROW(set.queryAttributeOwnership(3, 99, 1), veltra::ObjectNotKnown);
+
+    // The requests the classes carry change nothing here.
+    veltra::AttributeHandle list[] = {1};
+    set.negotiatedAttributeOwnershipDivestiture(2, 11, list, 1, "t");
+    set.attributeOwnershipAcquisition(3, 11, list, 1, "t");
+    set.attributeOwnershipAcquisitionIfAvailable(3, 11, list, 1);
+    set.unconditionalAttributeOwnershipDivestiture(2, 11, list, 1);
+    set.cancelAttributeOwnershipAcquisition(3, 11, {1}, 1);
+    EXPECT_EQ(set.attributeOwnershipReleaseResponse(2, 11, {1}, 1), nullptr);
+    set.changeAttributeTransportationType(11, list, 1, 2);
+    set.changeAttributeOrderType(11, list, 1, 2);
+    EXPECT_EQ(o->getAttribute(1)->getOwner(), 2u);
+    EXPECT_FALSE(o->getAttribute(1)->beingDivested());
+}

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "platform/net.hh"
+#include "tests/fom_base/reason_of.hh"
 
 #include <veltra/AuditFile.hh>
 #include <veltra/Exception.hh>
@@ -30,7 +31,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -50,19 +50,8 @@ inline const bool watchdogInstalled = (testing::UnitTest::GetInstance()->listene
 constexpr int replyMs = 5000;
 constexpr int silenceMs = 50;
 
-// Runs f and returns the reason of the E it raises; fails the test when it raises nothing.
-template <class E>
-std::string reasonOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    }
-    catch (const E& e) {
-        return e._reason;
-    }
-    ADD_FAILURE() << "nothing raised";
-    return "<nothing raised>";
-}
+// reasonOf<E>(f): the reason of the E that f raises (a test failure when it raises nothing).
+using ::reasonOf;
 
 // True when fd becomes readable (data, end of stream or an error) within ms.
 inline bool readable(int fd, int ms)

@@ -20,17 +20,6 @@ using namespace veltra;
 
 namespace {
 
-template <class V>
-V asValue(const std::string& s)
-{
-    return V(s.begin(), s.end());
-}
-template <class V>
-std::string asString(const V& v)
-{
-    return std::string(v.begin(), v.end());
-}
-
 // ---- pieces of layouts shared by many rows
 // A handle list of two, named X in the accessors.
 #define FILL_LIST(m, X, s)     \

@@ -46,17 +46,6 @@ std::unique_ptr<M> throughFactory(TcpLink& link, NetworkMessage& m)
     return std::unique_ptr<M>(typed);
 }
 
-template <class V>
-V value(const std::string& s)
-{
-    return V(s.begin(), s.end());
-}
-template <class V>
-std::string text(const V& v)
-{
-    return std::string(v.begin(), v.end());
-}
-
 std::string shown(const NetworkMessage& m)
 {
     std::ostringstream s;
@@ -91,7 +80,7 @@ TEST_F(Golden, UpdateWithValuesOfLengthsZeroAndThree)
     m.setAttributes(4, 0);
     m.setAttributes(5, 1);
     m.setValuesSize(2);
-    m.setValues(value<AttributeValue_t>("xyz"), 1);
+    m.setValues(asValue<AttributeValue_t>("xyz"), 1);
     wire::Encoder body;
     body.u32(9).u32(2).u32(4).u32(5).u32(2).u32(0).u32(3).u8('x').u8('y').u8('z').u8(0);
     EXPECT_EQ(wire::hex(sent(m)), wire::hex(plainFrame(44, body)));
@@ -124,8 +113,8 @@ TEST_F(Golden, ReflectThroughTheFactory)
     m.setAttributes(1, 0);
     m.setAttributes(2, 1);
     m.setValuesSize(2);
-    m.setValues(value<AttributeValue_t>("a"), 0);
-    m.setValues(value<AttributeValue_t>("bc"), 1);
+    m.setValues(asValue<AttributeValue_t>("a"), 0);
+    m.setValues(asValue<AttributeValue_t>("bc"), 1);
     auto got = throughFactory<NM_Reflect_Attribute_Values>(link, m);
     ASSERT_TRUE(got);
     EXPECT_EQ(got->getFederate(), 12u);
@@ -135,8 +124,8 @@ TEST_F(Golden, ReflectThroughTheFactory)
     EXPECT_EQ(got->getAttributes(0), 1u);
     EXPECT_EQ(got->getAttributes(1), 2u);
     ASSERT_EQ(got->getValuesSize(), 2u);
-    EXPECT_EQ(text(got->getValues(0)), "a");
-    EXPECT_EQ(text(got->getValues(1)), "bc");
+    EXPECT_EQ(asString(got->getValues(0)), "a");
+    EXPECT_EQ(asString(got->getValues(1)), "bc");
     EXPECT_FALSE(got->hasEvent());
 }
 
@@ -153,7 +142,7 @@ TEST_F(Golden, ExceptionWithOneCharacterReasonKeepsTheBodyAfterIt)
     EXPECT_EQ(m->getExceptionReason(), "r");
     EXPECT_EQ(m->getObject(), 7u);
     EXPECT_EQ(m->getAttributes(0), 8u);
-    EXPECT_EQ(text(m->getValues(0)), "q");
+    EXPECT_EQ(asString(m->getValues(0)), "q");
 }
 
 TEST_F(Golden, TransportIsCutToItsLowByte)
@@ -320,8 +309,8 @@ TEST_F(Golden, BigEndianReflectDecodesToEqualValues)
     EXPECT_EQ(m->getObject(), 0x0A0B0C0Du);
     EXPECT_EQ(m->getAttributes(0), 0x11223344u);
     EXPECT_EQ(m->getAttributes(1), 5u);
-    EXPECT_EQ(text(m->getValues(0)), "z");
-    EXPECT_EQ(text(m->getValues(1)), "");
+    EXPECT_EQ(asString(m->getValues(0)), "z");
+    EXPECT_EQ(asString(m->getValues(1)), "");
     EXPECT_FALSE(m->hasEvent());
 }
 
@@ -491,4 +480,55 @@ TEST_F(Golden, CopiesOfRecordsAndMessagesAreIndependent)
     EXPECT_EQ(r.getAttributesSize(), 2u);
     EXPECT_EQ(reduced.getFederate(), 3u);
     EXPECT_EQ(reduced.getMessageType(), NetworkMessage::REFLECT_ATTRIBUTE_VALUES);
+}
+
+TEST_F(Golden, NewNetworkMessageRecord)
+{
+    New_NetworkMessage r;
+    EXPECT_EQ(r.getType(), 0u);
+    EXPECT_FALSE(r.hasDate() || r.hasLabel() || r.hasTag());
+    r.setType(7);
+    r.setDate(FedTime(3.0));
+    r.setTag("tg");
+    rurudu::MessageBuffer b;
+    r.serialize(b);
+    b.updateReservedBytes();
+    wire::Encoder e;
+    e.u32(7).u8(1).u8(0).u8(1).str("tg");
+    EXPECT_EQ(wire::hex(framed(b)), wire::hex(e.frame()));
+
+    New_NetworkMessage back;
+    b.assumeSizeFromReservedBytes();
+    back.deserialize(b);
+    EXPECT_EQ(back.getType(), 7u);
+    EXPECT_TRUE(back.hasDate());
+    EXPECT_EQ(back.getDate().getTime(), 0.0) << "the date never travels";
+    EXPECT_FALSE(back.hasLabel());
+    EXPECT_EQ(back.getTag(), "tg");
+
+    std::ostringstream s;
+    back.show(s);
+    EXPECT_EQ(s.str(), "[New_NetworkMessage -Begin]\n type = 7 \n(opt) date =      //FIXME FIXME don't know how to "
+                       "serialize native field <date> of type <FederationTime>\n(opt) label = \n(opt) tag =tg \n"
+                       "[New_NetworkMessage -End]\n");
+}
+
+// A flag byte other than 1 reads as false, and the field behind it is not read.
+TEST_F(Golden, FlagsAreTrueOnlyWhenTheByteIsOne)
+{
+    TcpLink link;
+    wire::Encoder e = header(42, 0, 0);
+    e.u8(2).u8(0).u8(0xFF).u32(5).u8(2).u32(6);  // dated 2, labelled 0, tagged 0xFF; body: flag 2 for the name
+    link.put(e.frame());
+    wire::Encoder r = header(7, 0, 0);
+    r.u8(0).u8(0).u8(0).u8(2);
+    link.put(r.frame());
+    std::unique_ptr<NetworkMessage> got(NM_Factory::receive(&link.near));
+    auto& m = dynamic_cast<NM_Register_Object&>(*got);
+    EXPECT_FALSE(m.isDated() || m.isLabelled() || m.isTagged());
+    EXPECT_EQ(m.getObjectClass(), 5u);
+    EXPECT_FALSE(m.hasObjectName());
+    EXPECT_EQ(m.getObject(), 6u);
+    got.reset(NM_Factory::receive(&link.near));
+    EXPECT_FALSE(dynamic_cast<NM_Set_Time_Regulating&>(*got).isRegulatorOn());
 }

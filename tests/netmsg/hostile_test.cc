@@ -12,6 +12,13 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
+
+// Under AddressSanitizer a failed allocation must come back as a null pointer
+// (which the test's operator new turns into std::bad_alloc), as it does
+// without it, instead of ending the process.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
 
 using namespace nmtest;
 using namespace veltra;
@@ -142,6 +149,40 @@ TEST_F(Hostile, AHostileHeaderCountsOnlyTheRefusedBytes)
     link.put({0, 0, 0});
     std::unique_ptr<NetworkMessage> m(NM_Factory::receive(&link.near));
     EXPECT_EQ(m->getMessageType(), NetworkMessage::MESSAGE_NULL) << "trailing bytes of a frame are its own";
+}
+
+// Memory that runs out while a received message is decoded: NetworkError,
+// and the next message still reads.
+TEST_F(Hostile, AllocationFailureWhileDecodingKeepsTheLinkInFrame)
+{
+    TcpLink link;
+    NM_Reflect_Attribute_Values big;
+    big.setValuesSize(1);
+    big.setValues(std::vector<char>(2u << 20, 'x'), 0);
+    NM_Message_Null next;
+    next.setFederate(4);
+    std::thread writer([&] {
+        rurudu::MessageBuffer out;
+        big.send(&link.far, out);
+        big.send(&link.far, out);
+        next.send(&link.far, out);
+    });
+    // The first one grows the factory's buffer, so that only the decode fails.
+    std::unique_ptr<NetworkMessage> m(NM_Factory::receive(&link.near));
+    EXPECT_EQ(dynamic_cast<NM_Reflect_Attribute_Values&>(*m).getValues(0).size(), 2u << 20);
+    m.reset();
+    {
+        allocwatch::FailAbove fail(1u << 20);
+        try {
+            m.reset(NM_Factory::receive(&link.near));
+            ADD_FAILURE() << "decoded without memory";
+        } catch (const NetworkError& e) {
+            EXPECT_NE(e._reason.find("out of memory"), std::string::npos) << e._reason;
+        }
+    }
+    m.reset(NM_Factory::receive(&link.near));
+    EXPECT_EQ(m->getFederate(), 4u);
+    writer.join();
 }
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/net.hh"
 
@@ -104,6 +105,18 @@ inline wire::Encoder header(int32_t type, uint32_t federate, uint32_t federation
     wire::Encoder e(big);
     e.i32(type).u32(federate).u32(federation).i32(0);
     return e;
+}
+
+// A value from text, and the text of a value (a byte vector or a view).
+template <class V>
+V asValue(const std::string& s)
+{
+    return V(s.begin(), s.end());
+}
+template <class V>
+std::string asString(const V& v)
+{
+    return std::string(v.begin(), v.end());
 }
 
 }  // namespace nmtest

@@ -56,11 +56,18 @@ TEST(SocketServer, OpenAcceptsConnectionsNewestFirst)
 
 TEST(SocketServer, FailedAcceptAddsNoTuple)
 {
-    Server server;
-    // A listener that was closed cannot accept.
-    server.listener->close();
-    EXPECT_THROW(server.table->open(), veltra::NetworkError);
-    EXPECT_EQ(server.table->size(), 0u);
+    // A listening socket that was never opened cannot accept.
+    veltra::SocketTCP unopened;
+    veltra::SocketUDP datagram;
+    SocketServer table(&unopened, &datagram, 0);
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(reasonOf<veltra::NetworkError>([&] { table.open(); }), "Could not accept new connection.");
+    testing::internal::GetCapturedStdout();
+    const std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_NE(report.find(std::string("SocketServer: accept: ") + std::strerror(EBADF) + "\n"), std::string::npos)
+        << report;
+    EXPECT_EQ(table.size(), 0u);
 }
 
 TEST(SocketServer, AddToFDSet)
@@ -123,7 +130,7 @@ TEST(SocketServer, DescriptorBeyondTheSetIsNeverAdded)
         auto low = server.join(1, 1);
         std::vector<int> fillers;
         for (;;) {
-            const int fd = ::dup(0);
+            const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
             ASSERT_GE(fd, 0);
             if (fd >= platform::FdSet::Capacity - 2) {
                 ::close(fd);
@@ -291,7 +298,7 @@ TEST(SocketServer, CloseKeepsEveryOtherLinkWorking)
         const unsigned char out[3] = {9, 8, 7};
         server.table->getSocketLink(1, 3, veltra::RELIABLE)->send(out, 3);
         unsigned char in[3] = {};
-        ASSERT_EQ(platform::netRecv(b->stream, in, 3), 3);
+        ASSERT_TRUE(socktest::readAll(b->stream, in, 3));
         EXPECT_EQ(in[2], 7);
         server.table->getSocketLink(1, 3, veltra::BEST_EFFORT)->send(out, 2);
         ASSERT_EQ(platform::netWaitReadable(b->datagram, 5, 0), 1);
@@ -337,20 +344,6 @@ TEST(FdSet, RefusesDescriptorsOutsideTheSet)
     EXPECT_EQ(platform::FdSet(1 << 20).limit(), platform::FdSet::Capacity);
 }
 
-namespace {
-
-// A message of type 2 without body, as a joined or joining process would send it.
-class Probe : public veltra::NetworkMessage {
-public:
-    Probe(veltra::Handle federation, veltra::FederateHandle federate)
-    {
-        type = static_cast<Type>(2);
-        setFederation(federation);
-        setFederate(federate);
-    }
-};
-
-} // namespace
 
 TEST(SocketServer, CheckMessage)
 {

@@ -17,17 +17,6 @@ const bool watchdog = installWatchdog();
 
 const char* const Group = "239.255.42.99";
 
-// A message of type 2 without body.
-class Probe : public veltra::NetworkMessage {
-public:
-    Probe(veltra::Handle federation, veltra::FederateHandle federate)
-    {
-        type = static_cast<Type>(2);
-        setFederation(federation);
-        setFederate(federate);
-    }
-};
-
 // Joined on 127.0.0.1 with time-to-live 0, or null when the join is refused.
 std::unique_ptr<veltra::SocketMC> joinedOnLoopback()
 {

@@ -8,6 +8,7 @@
 #include "tests/sockets/support.hh"
 
 #include <veltra/Exception.hh>
+#include <veltra/NetworkMessage.hh>
 #include <veltra/SocketServer.hh>
 #include <veltra/SocketTCP.hh>
 #include <veltra/SocketUDP.hh>
@@ -101,6 +102,17 @@ struct Server {
         auto c = connect();
         table->setReferences(c->accepted, federation, federate, 0x7F000001ul, c->datagramPort);
         return c;
+    }
+};
+
+// A network message of type 2 without body, naming a federation and a federate.
+class Probe : public veltra::NetworkMessage {
+public:
+    Probe(veltra::Handle federation, veltra::FederateHandle federate)
+    {
+        type = static_cast<Type>(2);
+        setFederation(federation);
+        setFederate(federate);
     }
 };
 

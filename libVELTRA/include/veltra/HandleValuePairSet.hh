@@ -6,7 +6,6 @@
 #define VELTRA_HANDLEVALUEPAIRSET_HH_INCLUDED
 
 #include <veltra.hh>
-#include <veltra/BasicMessage.hh>
 #include <veltra/Exception.hh>
 #include <veltra/ValueList.hh>
 

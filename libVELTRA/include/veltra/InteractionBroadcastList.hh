@@ -8,12 +8,12 @@
 #define VELTRA_INTERACTIONBROADCASTLIST_HH_INCLUDED
 
 #include <veltra.hh>
+#include <veltra/FederateIndex.hh>
 
 #include <rurudu/MessageBuffer.hh>
 
 #include <cstdint>
 #include <deque>
-#include <unordered_map>
 
 namespace veltra {
 
@@ -57,7 +57,7 @@ private:
     rurudu::MessageBuffer NM_msgBufSend;
     // In order of addition; served from the back (newest first).
     std::deque<InteractionBroadcastLine> lines;
-    std::unordered_map<FederateHandle, InteractionBroadcastLine*> lineOf;
+    FederateIndex<InteractionBroadcastLine> lineOf;
 };
 
 } // namespace veltra

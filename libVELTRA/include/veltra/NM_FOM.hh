@@ -2,6 +2,8 @@
 // dimensions, object classes with their attributes, interaction classes with
 // their parameters. Plain values, generated from the table in NM_FOM.def; a
 // record is only ever written inside the join message, without header or flag.
+// The same table gives New_NetworkMessage, a plain record of the family that
+// nothing in the library builds.
 #ifndef VELTRA_NM_FOM_HH_INCLUDED
 #define VELTRA_NM_FOM_HH_INCLUDED
 
@@ -21,10 +23,12 @@ namespace veltra {
 #define VELTRA_NM_MIN_STRING 4
 #define VELTRA_NM_MIN_BYTE 1
 #define VELTRA_NM_MIN_RECORD_LIST 4
+#define VELTRA_NM_MIN_OPT_FLAG 1
+#define VELTRA_NM_MIN_OPT_STRING 1
 
 #define NM_FIELD(kind, Type, member, Member) VELTRA_NM_DECL_##kind(Type, member, Member)
 #define NM_RECORD(Class, FIELDS)                                                       \
-    class NM_FOM_##Class {                                                             \
+    class Class {                                                             \
     public:                                                                            \
         /* Fields in wire order; a list as its count then its records. */            \
         void serialize(rurudu::MessageBuffer& buffer) const;                           \
@@ -43,7 +47,7 @@ namespace veltra {
 #define NM_FIELD(kind, Type, member, Member) +VELTRA_NM_MIN_##kind
 #define NM_RECORD(Class, FIELDS)                                                       \
     template <>                                                                        \
-    inline constexpr uint32_t nmMinimumWireSize<NM_FOM_##Class> = 0 FIELDS;
+    inline constexpr uint32_t nmMinimumWireSize<Class> = 0 FIELDS;
 template <typename Record>
 inline constexpr uint32_t nmMinimumWireSize = 0;
 #include <veltra/NM_FOM.def>
@@ -52,6 +56,8 @@ inline constexpr uint32_t nmMinimumWireSize = 0;
 #undef VELTRA_NM_MIN_STRING
 #undef VELTRA_NM_MIN_BYTE
 #undef VELTRA_NM_MIN_RECORD_LIST
+#undef VELTRA_NM_MIN_OPT_FLAG
+#undef VELTRA_NM_MIN_OPT_STRING
 
 static_assert(nmMinimumWireSize<NM_FOM_Attribute> == 4 + 4 + 4 + 1 + 1, "attribute: handle, name, space, two bytes");
 static_assert(nmMinimumWireSize<NM_FOM_Interaction_Class> == 4 + 4 + 4 + 4 + 1 + 1 + 4,

@@ -75,7 +75,7 @@ protected:                                                                      
     bool _has##Member{false};
 
 #define VELTRA_NM_DECL_OPT_STRING(Type, member, Member) VELTRA_NM_DECL_OPTIONAL(Type, member, Member)
-#define VELTRA_NM_DECL_OPT_EVENT(Type, member, Member) VELTRA_NM_DECL_OPTIONAL(Type, member, Member)
+#define VELTRA_NM_DECL_OPT_FLAG(Type, member, Member) VELTRA_NM_DECL_OPTIONAL(Type, member, Member)
 
 // The six list operations over a container of Type elements.
 #define VELTRA_NM_DECL_LIST(Container, Type, member, Member)                           \

@@ -18,6 +18,7 @@
 #include <veltra/FedTime.hh>
 #include <veltra/HandleSet.hh>
 #include <veltra/Named.hh>
+#include <veltra/ObjectClassBroadcastList.hh>
 
 #include <rurudu/MessageBuffer.hh>
 
@@ -34,7 +35,6 @@ class NM_Attribute_Ownership_Base;
 class Object;
 class ObjectAttribute;
 class ObjectClassAttribute;
-class ObjectClassBroadcastList;
 class ObjectClassSet;
 class RTIRegion;
 class SecurityServer;

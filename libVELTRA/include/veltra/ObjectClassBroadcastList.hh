@@ -14,12 +14,12 @@
 #define VELTRA_OBJECTCLASSBROADCASTLIST_HH_INCLUDED
 
 #include <veltra.hh>
+#include <veltra/FederateIndex.hh>
 
 #include <rurudu/MessageBuffer.hh>
 
 #include <cstdint>
 #include <deque>
-#include <unordered_map>
 #include <vector>
 
 namespace veltra {
@@ -124,7 +124,7 @@ private:
     AttributeHandle maxHandle;
     // In order of addition; served from the back, so the most recent federate comes first.
     std::deque<ObjectBroadcastLine> lines;
-    std::unordered_map<FederateHandle, ObjectBroadcastLine*> lineOf;
+    FederateIndex<ObjectBroadcastLine> lineOf;
     // The whole message, framed once per sending and sent to every federate due all of it.
     rurudu::MessageBuffer NM_msgBufSend;
     rurudu::MessageBuffer reducedBuffer;

@@ -69,27 +69,35 @@ public:
     // that cannot be reached is traced on "OBJECTSET" and skipped; nothing is raised.
     void sendToFederate(NetworkMessage* message, FederateHandle federate);
 
-    // Ownership (defined with the ownership of the object classes). The instance is looked
-    // up first (ObjectNotKnown); the local RTI process (no security server) refuses with
-    // RTIinternalError, or for the query only writes "Should only be called by RTIG".
+    // ---- Ownership ----
+    // Whether the federate owns the attribute. Raises ObjectNotKnown, then, without a security
+    // server, RTIinternalError "isAttributeOwnedByFederate not called by RTIG", then
+    // AttributeNotDefined.
     bool isAttributeOwnedByFederate(FederateHandle federate, ObjectHandle object, AttributeHandle attribute) const;
-    // Sends the asking federate Inform_Attribute_Ownership or Attribute_Is_Not_Owned.
+    // Tells the asking federate who owns the attribute: NM_Inform_Attribute_Ownership from the
+    // owner, or NM_Attribute_Is_Not_Owned from federate 0. Raises ObjectNotKnown, then
+    // AttributeNotDefined; without a security server it only traces "Should only be called by
+    // RTIG".
     void queryAttributeOwnership(FederateHandle federate, ObjectHandle object, AttributeHandle attribute);
-    // The first size attributes, offered by the federate, become plainly owned again.
+    // The first size attributes (at most all of them), offered by the federate, return to
+    // owned. Raises ObjectNotKnown, then per attribute in order AttributeNotDefined,
+    // AttributeNotOwned or AttributeDivestitureWasNotRequested (empty reasons) before anything
+    // changes; without a security server then RTIinternalError "CancelNegotiatedAttribute
+    // OwnershipDivestiture called on the RTIA.".
     void cancelNegotiatedAttributeOwnershipDivestiture(FederateHandle federate, ObjectHandle object,
                                                        const std::vector<AttributeHandle>& attributes, uint16_t size);
-    // The object classes carry these out: here they do nothing.
+    // Carried out by the object classes: accepted and ignored here.
     void negotiatedAttributeOwnershipDivestiture(FederateHandle federate, ObjectHandle object,
                                                  AttributeHandle* attributes, uint16_t size, const std::string& tag);
+    void attributeOwnershipAcquisition(FederateHandle federate, ObjectHandle object, AttributeHandle* attributes,
+                                       uint16_t size, const std::string& tag);
     void attributeOwnershipAcquisitionIfAvailable(FederateHandle federate, ObjectHandle object,
                                                   AttributeHandle* attributes, uint16_t size);
     void unconditionalAttributeOwnershipDivestiture(FederateHandle federate, ObjectHandle object,
                                                     AttributeHandle* attributes, uint16_t size);
-    void attributeOwnershipAcquisition(FederateHandle federate, ObjectHandle object, AttributeHandle* attributes,
-                                       uint16_t size, const std::string& tag);
     void cancelAttributeOwnershipAcquisition(FederateHandle federate, ObjectHandle object,
                                              const std::vector<AttributeHandle>& attributes, uint16_t size);
-    // Returns null.
+    // Returns no set (null).
     AttributeHandleSet* attributeOwnershipReleaseResponse(FederateHandle federate, ObjectHandle object,
                                                           const std::vector<AttributeHandle>& attributes,
                                                           uint16_t size);

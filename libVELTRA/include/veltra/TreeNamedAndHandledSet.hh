@@ -14,6 +14,7 @@
 #include <veltra/Named.hh>
 #include <veltra/basic_stringize.hh>
 
+#include <cstddef>
 #include <map>
 #include <string>
 

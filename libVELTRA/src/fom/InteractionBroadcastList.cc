@@ -26,7 +26,7 @@ InteractionBroadcastList::InteractionBroadcastList(NM_Receive_Interaction* m) : 
     // The sender never receives its own interaction.
     if (message->getFederate() != 0) {
         InteractionBroadcastLine& line = lines.emplace_back(message->getFederate(), InteractionBroadcastLine::sent);
-        lineOf.emplace(line.federate, &line);
+        lineOf.insert(line.federate, &line);
     }
     G.Out(pdGendoc, "exit InteractionBroadcastList::InteractionBroadcastList");
 }
@@ -44,8 +44,7 @@ void InteractionBroadcastList::clear()
 
 InteractionBroadcastLine* InteractionBroadcastList::getLineWithFederate(FederateHandle federate)
 {
-    const auto it = lineOf.find(federate);
-    return it == lineOf.end() ? nullptr : it->second;
+    return lineOf.find(federate);
 }
 
 void InteractionBroadcastList::addFederate(FederateHandle federate)
@@ -55,7 +54,7 @@ void InteractionBroadcastList::addFederate(FederateHandle federate)
         return;
     }
     InteractionBroadcastLine& line = lines.emplace_back(federate, InteractionBroadcastLine::waiting);
-    lineOf.emplace(federate, &line);
+    lineOf.insert(federate, &line);
     D.Out(pdRegister, "Adding new line in list for Federate %u.", federate);
 }
 

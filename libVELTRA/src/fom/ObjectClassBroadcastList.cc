@@ -10,6 +10,7 @@
 
 #include <cassert>
 #include <memory>
+#include <ostream>
 #include <type_traits>
 
 namespace veltra {
@@ -144,16 +145,11 @@ void ObjectClassBroadcastList::clear()
     D.Out(pdTerm, "List is now empty.");
 }
 
-ObjectBroadcastLine* ObjectClassBroadcastList::findLine(FederateHandle federate)
-{
-    const auto it = lineOf.find(federate);
-    return it == lineOf.end() ? nullptr : it->second;
-}
+ObjectBroadcastLine* ObjectClassBroadcastList::findLine(FederateHandle federate) { return lineOf.find(federate); }
 
 const ObjectBroadcastLine* ObjectClassBroadcastList::getLineWithFederate(FederateHandle federate) const
 {
-    const auto it = lineOf.find(federate);
-    return it == lineOf.end() ? nullptr : it->second;
+    return lineOf.find(federate);
 }
 
 std::vector<FederateHandle> ObjectClassBroadcastList::getFederates() const
@@ -167,7 +163,7 @@ std::vector<FederateHandle> ObjectClassBroadcastList::getFederates() const
 ObjectBroadcastLine& ObjectClassBroadcastList::addLine(FederateHandle federate, ObjectBroadcastLine::State initial)
 {
     ObjectBroadcastLine& line = lines.emplace_back(federate, initial, maxHandle);
-    lineOf.emplace(federate, &line);
+    lineOf.insert(federate, &line);
     return line;
 }
 
@@ -182,10 +178,15 @@ void ObjectClassBroadcastList::addFederate(FederateHandle federate, AttributeHan
         line = &addLine(federate, ObjectBroadcastLine::notSub);
         D.Out(pdRegister, "Adding new line in list for Federate %u.", federate);
     }
-    if (line->markWaiting(a))
-        D.Out(pdRegister, "List attribute %u for Federate %u is now ObjectBroadcastLine::waiting.", a, federate);
-    else
-        D.Out(pdTrace, "Message already sent to federate %u about attribute %u.", federate, a);
+    // One mark per federate and attribute of every update: the disabled trace costs no call.
+    if (line->markWaiting(a)) {
+        if (std::ostream* out = D.getStream(pdRegister))
+            *out << "List attribute " << a << " for Federate " << federate
+                 << " is now ObjectBroadcastLine::waiting." << std::endl;
+    }
+    else if (std::ostream* out = D.getStream(pdTrace)) {
+        *out << "Message already sent to federate " << federate << " about attribute " << a << "." << std::endl;
+    }
 }
 
 void ObjectClassBroadcastList::upcastTo(ObjectClassHandle objectClass)

@@ -1,10 +1,8 @@
-// The ownership operations of the object set: the ownership query, the test of one attribute's
-// owner, and the cancellation of a negotiated divestiture. The other ownership requests are
-// carried out by the instance's class.
+// The ownership requests the object set answers itself: the ownership query and test, and the
+// cancellation of a negotiated divestiture. The others are the object classes' work.
 #include <veltra/ObjectSet.hh>
 
 #include <veltra/Exception.hh>
-#include <veltra/HandleSet.hh>
 #include <veltra/NM_Classes.hh>
 #include <veltra/PrettyDebug.hh>
 #include <veltra/SecurityServer.hh>
@@ -34,10 +32,10 @@ void ObjectSet::queryAttributeOwnership(FederateHandle federate, ObjectHandle ob
         return;
     }
     const FederateHandle owner = instance->getAttribute(attribute)->getOwner();
-    auto answer = [&](auto&& message) {
+    auto answer = [&](auto message) {
         message.setFederation(server->federation());
-        message.setFederate(owner);
         message.setException(e_NO_EXCEPTION);
+        message.setFederate(owner);
         message.setObject(object);
         message.setAttribute(attribute);
         sendToFederate(&message, federate);
@@ -52,10 +50,16 @@ void ObjectSet::cancelNegotiatedAttributeOwnershipDivestiture(FederateHandle fed
                                                               const std::vector<AttributeHandle>& attributes,
                                                               uint16_t size)
 {
-    Object* instance = getObject(object);
+    const Object* instance = getObject(object);
     const size_t count = std::min<size_t>(size, attributes.size());
     for (size_t i = 0; i < count; ++i) {
-        const ObjectAttribute* attribute = instance->getAttribute(attributes[i]);
+        const ObjectAttribute* attribute;
+        try {
+            attribute = instance->getAttribute(attributes[i]);
+        }
+        catch (const AttributeNotDefined&) {
+            throw AttributeNotDefined("");
+        }
         if (attribute->getOwner() != federate)
             throw AttributeNotOwned("");
         if (!attribute->beingDivested())
@@ -74,14 +78,14 @@ void ObjectSet::negotiatedAttributeOwnershipDivestiture(FederateHandle, ObjectHa
 {
 }
 
-void ObjectSet::attributeOwnershipAcquisitionIfAvailable(FederateHandle, ObjectHandle, AttributeHandle*, uint16_t) {}
-
-void ObjectSet::unconditionalAttributeOwnershipDivestiture(FederateHandle, ObjectHandle, AttributeHandle*, uint16_t)
+void ObjectSet::attributeOwnershipAcquisition(FederateHandle, ObjectHandle, AttributeHandle*, uint16_t,
+                                              const std::string&)
 {
 }
 
-void ObjectSet::attributeOwnershipAcquisition(FederateHandle, ObjectHandle, AttributeHandle*, uint16_t,
-                                              const std::string&)
+void ObjectSet::attributeOwnershipAcquisitionIfAvailable(FederateHandle, ObjectHandle, AttributeHandle*, uint16_t) {}
+
+void ObjectSet::unconditionalAttributeOwnershipDivestiture(FederateHandle, ObjectHandle, AttributeHandle*, uint16_t)
 {
 }
 

@@ -10,26 +10,26 @@ namespace veltra {
 
 #define NM_FIELD(kind, Type, member, Member) VELTRA_NM_WRITE_##kind(member, Member)
 #define NM_RECORD(Class, FIELDS) \
-    void NM_FOM_##Class::serialize(rurudu::MessageBuffer& buffer) const { FIELDS }
+    void Class::serialize(rurudu::MessageBuffer& buffer) const { FIELDS }
 #include <veltra/NM_FOM.def>
 
 #define NM_FIELD(kind, Type, member, Member) VELTRA_NM_READ_##kind(member, Member)
 #define NM_RECORD(Class, FIELDS) \
-    void NM_FOM_##Class::deserialize(rurudu::MessageBuffer& buffer) { FIELDS }
+    void Class::deserialize(rurudu::MessageBuffer& buffer) { FIELDS }
 #include <veltra/NM_FOM.def>
 
 #define NM_FIELD(kind, Type, member, Member) VELTRA_NM_SIZE_##kind(member, Member)
 #define NM_RECORD(Class, FIELDS) \
-    uint64_t NM_FOM_##Class::wireSize() const { return 0 FIELDS; }
+    uint64_t Class::wireSize() const { return 0 FIELDS; }
 #include <veltra/NM_FOM.def>
 
 #define NM_FIELD(kind, Type, member, Member) VELTRA_NM_SHOW_##kind(Type, member)
 #define NM_RECORD(Class, FIELDS)                                                       \
-    std::ostream& NM_FOM_##Class::show(std::ostream& out) const                        \
+    std::ostream& Class::show(std::ostream& out) const                        \
     {                                                                                  \
-        out << "[NM_FOM_" #Class " -Begin]" << std::endl;                              \
+        out << "[" #Class " -Begin]" << std::endl;                              \
         FIELDS                                                                         \
-        out << "[NM_FOM_" #Class " -End]" << std::endl;                                \
+        out << "[" #Class " -End]" << std::endl;                                \
         return out;                                                                    \
     }
 #include <veltra/NM_FOM.def>

@@ -82,7 +82,7 @@ inline void showNative(std::ostream& out, const char* prefix, const char* member
 #define VELTRA_NM_WRITE_HANDLE_LIST(member, Member) field::writeHandleList(buffer, member);
 #define VELTRA_NM_WRITE_VALUE_LIST(member, Member) field::writeValueList(buffer, member);
 #define VELTRA_NM_WRITE_RECORD_LIST(member, Member) netmsg::writeRecords(buffer, member);
-#define VELTRA_NM_WRITE_OPT_EVENT(member, Member) buffer.write_bool(_has##Member);
+#define VELTRA_NM_WRITE_OPT_FLAG(member, Member) buffer.write_bool(_has##Member);
 #define VELTRA_NM_WRITE_TIMESTAMP(member, Member)
 
 // ---- read
@@ -97,7 +97,7 @@ inline void showNative(std::ostream& out, const char* prefix, const char* member
 #define VELTRA_NM_READ_HANDLE_LIST(member, Member) field::readHandleList(buffer, member, #member);
 #define VELTRA_NM_READ_VALUE_LIST(member, Member) field::readValueList(buffer, member, #member);
 #define VELTRA_NM_READ_RECORD_LIST(member, Member) netmsg::readRecords(buffer, member);
-#define VELTRA_NM_READ_OPT_EVENT(member, Member) _has##Member = buffer.read_bool();
+#define VELTRA_NM_READ_OPT_FLAG(member, Member) _has##Member = buffer.read_bool();
 #define VELTRA_NM_READ_TIMESTAMP(member, Member)
 
 // ---- size on the wire
@@ -111,7 +111,7 @@ inline void showNative(std::ostream& out, const char* prefix, const char* member
 #define VELTRA_NM_SIZE_HANDLE_LIST(member, Member) +field::handleListSize(member)
 #define VELTRA_NM_SIZE_VALUE_LIST(member, Member) +field::valueListSize(member)
 #define VELTRA_NM_SIZE_RECORD_LIST(member, Member) +netmsg::recordsSize(member)
-#define VELTRA_NM_SIZE_OPT_EVENT(member, Member) +1
+#define VELTRA_NM_SIZE_OPT_FLAG(member, Member) +1
 #define VELTRA_NM_SIZE_TIMESTAMP(member, Member) +0
 
 // ---- show
@@ -125,7 +125,7 @@ inline void showNative(std::ostream& out, const char* prefix, const char* member
 #define VELTRA_NM_SHOW_HANDLE_LIST(Type, member) field::showHandleList(out, #member, member);
 #define VELTRA_NM_SHOW_VALUE_LIST(Type, member) field::showValueList(out, #member, #Type, member.size());
 #define VELTRA_NM_SHOW_RECORD_LIST(Type, member) netmsg::showRecords(out, #member, member);
-#define VELTRA_NM_SHOW_OPT_EVENT(Type, member) netmsg::showNative(out, "(opt) " #member " =", #member, "EventRetractionHandle");
+#define VELTRA_NM_SHOW_OPT_FLAG(Type, member) netmsg::showNative(out, "(opt) " #member " =", #member, #Type);
 #define VELTRA_NM_SHOW_TIMESTAMP(Type, member) netmsg::showNative(out, " " #member " = ", #member, #Type);
 
 #endif // VELTRA_NETMSG_NETCODEC_HH_INCLUDED

@@ -9,9 +9,11 @@
 #include <veltra/basic_stringize.hh>
 
 #include "platform/fdset.hh"
+#include "platform/net.hh"
 
 #include <algorithm>
 #include <cassert>
+#include <cstdio>
 #include <new>
 
 namespace veltra {
@@ -80,7 +82,10 @@ void SocketServer::open()
         throw RTIinternalError("Could not allocate new socket.");
     }
     if (!link->accept(ServerSocketTCP)) {
+        const int error = platform::netErrno();
         delete link;
+        platform::netSetErrno(error);
+        std::perror("SocketServer: accept");
         throw NetworkError("Could not accept new connection.");
     }
     SocketTuple* tuple = nullptr;

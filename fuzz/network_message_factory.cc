@@ -1,0 +1,105 @@
+// Arbitrary bytes from a peer of the federation server, read message after
+// message through NM_Factory::receive from an in-memory stand-in of a socket
+// until the bytes run out. Only NetworkError may come out; every message that
+// is accepted must write itself back and decode from its own bytes to the same
+// bytes again. No allocation may exceed the largest frame.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <sanitizer/allocator_interface.h>
+#include <sstream>
+
+#include <rurudu/MessageBuffer.hh>
+#include <veltra/Exception.hh>
+#include <veltra/NM_Factory.hh>
+#include <veltra/NetworkMessage.hh>
+#include <veltra/Socket.hh>
+
+namespace {
+// A little headroom above the largest frame for the buffer's own growth step.
+constexpr std::size_t kAllocationLimit = std::size_t{rurudu::MessageBuffer::maxFrameSize} + 4096;
+
+void onAllocate(const volatile void*, std::size_t n)
+{
+    if (n > kAllocationLimit)
+        __builtin_trap();
+}
+void onFree(const volatile void*) {}
+
+// A stream link whose peer wrote the fuzzer's bytes and went away: exact
+// reads, and the peer's close once the bytes run out.
+class MemorySocket : public veltra::Socket {
+public:
+    MemorySocket(const uint8_t* d, size_t n) : data(d), left(n) {}
+    void createConnection(const char*, unsigned int) override {}
+    void send(const unsigned char*, size_t) override {}
+    void receive(void* buffer, unsigned long size) override
+    {
+        if (size > left)
+            throw veltra::NetworkError("Connection closed by client.");
+        if (size != 0)
+            std::memcpy(buffer, data, size);
+        data += size;
+        left -= size;
+    }
+    void close() override {}
+    bool isDataReady() const override { return left != 0; }
+    unsigned long returnAdress() const override { return 0; }
+    veltra::SOCKET returnSocket() override { return -1; }
+    size_t remaining() const { return left; }
+
+private:
+    const uint8_t* data;
+    size_t left;
+};
+
+void checkRoundTrip(veltra::NetworkMessage& m)
+{
+    rurudu::MessageBuffer first;
+    m.send(nullptr, first);
+
+    std::unique_ptr<veltra::NetworkMessage> copy(veltra::NM_Factory::create(m.getMessageType()));
+    if (!copy)
+        __builtin_trap();
+    first.assumeSizeFromReservedBytes();
+    copy->deserialize(first);
+
+    rurudu::MessageBuffer second;
+    copy->send(nullptr, second);
+    if (first.size() != second.size() || std::memcmp(first(0), second(0), first.size()) != 0)
+        __builtin_trap();
+
+    std::ostringstream shown;
+    copy->show(shown);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    __sanitizer_install_malloc_and_free_hooks(onAllocate, onFree);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    MemorySocket socket(data, size);
+    // Each receive consumes at least a header, so this ends well before the bound.
+    for (size_t round = 0; round <= size / 5 + 1 && socket.remaining() != 0; ++round) {
+        try {
+            std::unique_ptr<veltra::NetworkMessage> m(veltra::NM_Factory::receive(&socket));
+            if (!m)
+                __builtin_trap(); // the factory never answers with nothing
+            const int type = static_cast<int>(m->getMessageType());
+            if (type < 1 || type > 94)
+                __builtin_trap();
+            checkRoundTrip(*m);
+        } catch (const veltra::NetworkError& e) {
+            if (e._reason == "Connection closed by client.")
+                return 0;
+            // A refused header leaves the stream out of frame: a real caller
+            // closes the link; reading on shows that nothing worse follows.
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,128 @@
+// A small object model for the object class tests, built by hand in either role: with the
+// fixture's security server (federation server) or without (local RTI process).
+//
+//   ObjectRoot (1)            privilegeToDelete 1
+//   +- Vehicle (2)            + position 2
+//      +- Vehicle.Car (3)     + speed 3
+//      +- Vehicle.Truck (4)   + load 3
+//   Secret (5)                privilegeToDelete 1, code 2 (a class of its own, for levels)
+#pragma once
+
+#include "tests/fom_fixture/federation_fixture.hh"
+
+#include <veltra/Dimension.hh>
+#include <veltra/Object.hh>
+#include <veltra/ObjectAttribute.hh>
+#include <veltra/ObjectClass.hh>
+#include <veltra/ObjectClassAttribute.hh>
+#include <veltra/ObjectClassSet.hh>
+#include <veltra/ObjectSet.hh>
+#include <veltra/RTIRegion.hh>
+#include <veltra/RoutingSpace.hh>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace fomtest {
+
+using veltra::AttributeHandle;
+using veltra::FederateHandle;
+using veltra::ObjectClassHandle;
+using veltra::ObjectHandle;
+
+constexpr ObjectClassHandle Root = 1, Vehicle = 2, Car = 3, Truck = 4, Secret = 5;
+constexpr AttributeHandle privilege = 1, position = 2, speed = 3, load = 3, code = 2;
+
+inline std::vector<char> bytes(const std::string& s) { return std::vector<char>(s.begin(), s.end()); }
+
+struct Model {
+    explicit Model(veltra::SecurityServer* server) : objects(server), classes(server, true)
+    {
+        auto* root = add("ObjectRoot", Root, nullptr, {"privilegeToDelete"});
+        auto* vehicle = add("Vehicle", Vehicle, root, {"position"});
+        add("Car", Car, vehicle, {"speed"});
+        add("Truck", Truck, vehicle, {"load"});
+        add("Secret", Secret, nullptr, {"privilegeToDelete", "code"});
+    }
+
+    // The class, whose own attributes follow the inherited ones (handles go on from them).
+    veltra::ObjectClass* add(const std::string& name, ObjectClassHandle h, veltra::ObjectClass* parent,
+                             std::vector<std::string> own)
+    {
+        auto* c = new veltra::ObjectClass(name, h);
+        classes.addClass(c, parent);
+        AttributeHandle next = static_cast<AttributeHandle>(c->getHandleClassAttributeMap().size());
+        for (const std::string& attribute : own)
+            c->addAttribute(new veltra::ObjectClassAttribute(attribute, ++next));
+        return c;
+    }
+
+    veltra::ObjectClass* cls(ObjectClassHandle h) { return classes.getObjectFromHandle(h); }
+
+    // An instance in the object set and in its class, as the root object registers one.
+    veltra::Object* instance(FederateHandle f, ObjectClassHandle c, ObjectHandle h, const std::string& name = "")
+    {
+        veltra::Object* o = objects.registerObjectInstance(f, c, h, name);
+        try {
+            classes.registerObjectInstance(f, o, c);
+        }
+        catch (...) {
+            objects.deleteObjectInstance(f, h, "");
+            throw;
+        }
+        return o;
+    }
+
+    veltra::ObjectAttribute& attr(ObjectHandle o, AttributeHandle a) { return *objects.getObject(o)->getAttribute(a); }
+
+    veltra::ObjectSet objects;
+    veltra::ObjectClassSet classes;
+};
+
+// Federates 1 to n (all joined) receive nothing more: one short poll over all their ends, so
+// a table of many steps stays quick.
+inline void expectSilence(Federation& fed, FederateHandle n)
+{
+    std::vector<pollfd> ends;
+    std::vector<FederateHandle> owners;
+    for (FederateHandle f = 1; f <= n; ++f)
+        if (fed[f].open) {
+            ends.push_back(pollfd{fed[f].link->returnSocket(), POLLIN, 0});
+            owners.push_back(f);
+        }
+    int r;
+    do
+        r = ::poll(ends.data(), ends.size(), silenceMs);
+    while (r < 0 && errno == EINTR);
+    ASSERT_GE(r, 0);
+    for (size_t i = 0; i < ends.size(); ++i)
+        EXPECT_EQ(ends[i].revents, 0) << "federate " << owners[i] << " received more";
+}
+
+// Regions of one two-dimensional space, each extent [lo, hi] on both dimensions.
+struct Regions {
+    std::deque<veltra::RoutingSpace> spaces;
+    std::deque<veltra::RTIRegion> regions;
+
+    Regions()
+    {
+        veltra::RoutingSpace& s = spaces.emplace_back();
+        s.setHandle(1);
+        s.addDimension(veltra::Dimension(1));
+        s.addDimension(veltra::Dimension(2));
+    }
+
+    veltra::RTIRegion* make(uint32_t lo, uint32_t hi)
+    {
+        veltra::RTIRegion& r =
+            regions.emplace_back(static_cast<veltra::RegionHandle>(regions.size() + 1), spaces.front(), 1);
+        for (veltra::DimensionHandle d = 1; d <= 2; ++d) {
+            r.setRangeLowerBound(0, d, lo);
+            r.setRangeUpperBound(0, d, hi);
+        }
+        return &r;
+    }
+};
+
+} // namespace fomtest
