@@ -2,6 +2,7 @@
 // results, the handle numbering, security levels in the server role, the verbose echo, files
 // that cannot be read, fresh state after a failure, and the nesting bound.
 #include "tests/fom_fixture/federation_fixture.hh"
+#include "tests/fom_objects/model.hh"
 
 #include <veltra/FedParser.hh>
 #include <veltra/Interaction.hh>
@@ -368,4 +369,35 @@ TEST(FedReader, VerboseEcho)
     // Without verbose nothing but error lines.
     RootObject quiet(nullptr);
     EXPECT_EQ(read(path, quiet).out, "");
+}
+
+// The model the object class tests build by hand, read from its FED file: the same classes,
+// names, handles, superclasses and attributes.
+TEST(FedReader, RealisticModelMatchesTheHandBuiltOne)
+{
+    RootObject root(nullptr);
+    ASSERT_EQ(read(filesDir + "/vehicles.fed", root).result, 0);
+    fomtest::Model byHand(nullptr);
+
+    ASSERT_EQ(root.ObjectClasses->size(), byHand.classes.size());
+    for (auto it = byHand.classes.handled_begin(); it != byHand.classes.handled_end(); ++it) {
+        const veltra::ObjectClass& expected = *it->second;
+        const veltra::ObjectClass& got = *root.getObjectClass(expected.getHandle());
+        SCOPED_TRACE(expected.getName());
+        EXPECT_EQ(got.getName(), expected.getName());
+        EXPECT_EQ(got.getSuperclass(), expected.getSuperclass());
+        EXPECT_EQ(attributeNames(got), attributeNames(expected));
+        EXPECT_EQ(root.ObjectClasses->getObjectClassHandle(expected.getName()), expected.getHandle());
+    }
+    EXPECT_EQ(root.ObjectClasses->getObjectClassHandle("Vehicle.Car"), fomtest::Car);
+    EXPECT_EQ(root.getObjectClass(fomtest::Truck)->getAttributeHandle("load"), fomtest::load);
+
+    // The interaction classes of the interaction tests: Base (1) with a and b, Base.Derived (2)
+    // adding c, Other (3).
+    EXPECT_EQ(root.getInteractionClass(1)->getName(), "Base");
+    EXPECT_EQ(parameterNames(*root.getInteractionClass(2)), (std::vector<std::string>{"1:a", "2:b", "3:c"}));
+    EXPECT_EQ(root.getInteractionClass(2)->getName(), "Base.Derived");
+    EXPECT_EQ(root.getInteractionClass(2)->getTransport(), veltra::BEST_EFFORT);
+    EXPECT_EQ(root.getInteractionClass(3)->getName(), "Other");
+    EXPECT_EQ(root.getRoutingSpace(1).getDimensionName(2), "Y");
 }
