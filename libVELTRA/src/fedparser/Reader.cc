@@ -46,6 +46,16 @@ std::ostream& echo()
     return std::cout << '\n' << std::string(static_cast<size_t>(state.indentation) * 4, ' ');
 }
 
+// Adds the class under the innermost open one (none: a top-level class) and opens it. The
+// model takes the class; one it refuses is freed here.
+template <class Class, class Add>
+Class* openClass(std::vector<Class*>& open, std::unique_ptr<Class> newClass, Add add)
+{
+    add(newClass.get(), open.empty() ? nullptr : open.back());
+    open.push_back(newClass.release());
+    return open.back();
+}
+
 const char* transportWord(TransportType t) { return t == BEST_EFFORT ? " best_effort" : " reliable"; }
 const char* orderWord(OrderType o) { return o == TIMESTAMP ? " timestamp" : " receive"; }
 
@@ -159,12 +169,8 @@ bool openObjectClass()
 {
     if (state.objects.size() >= maxClassNesting)
         return false;
-    ObjectClass* parent = state.objects.empty() ? nullptr : state.objects.back();
-    // Freed here when the model refuses it.
-    auto newClass = std::make_unique<ObjectClass>(state.arg, state.objectHandle++);
-    state.rootObject->addObjectClass(newClass.get(), parent);
-    ObjectClass* added = newClass.release();
-    state.objects.push_back(added);
+    ObjectClass* added = openClass(state.objects, std::make_unique<ObjectClass>(state.arg, state.objectHandle++),
+                                   [](ObjectClass* c, ObjectClass* parent) { state.rootObject->addObjectClass(c, parent); });
     if (state.verbose)
         echo() << "(class \"" << state.arg << "\" (id " << added->getHandle() << ")";
     ++state.indentation;
@@ -211,12 +217,10 @@ bool openInteraction()
 {
     if (state.interactions.size() >= maxClassNesting)
         return false;
-    Interaction* parent = state.interactions.empty() ? nullptr : state.interactions.back();
-    auto newClass = std::make_unique<Interaction>(state.interactionName, state.interactionHandle++, state.transport,
-                                                  state.order);
-    state.rootObject->addInteractionClass(newClass.get(), parent);
-    Interaction* added = newClass.release();
-    state.interactions.push_back(added);
+    Interaction* added = openClass(
+        state.interactions,
+        std::make_unique<Interaction>(state.interactionName, state.interactionHandle++, state.transport, state.order),
+        [](Interaction* c, Interaction* parent) { state.rootObject->addInteractionClass(c, parent); });
     if (state.verbose)
         echo() << "(interaction \"" << state.interactionName << "\" (id " << added->getHandle() << ")"
                << transportWord(state.transport) << orderWord(state.order);
