@@ -131,14 +131,11 @@ void BM_ReadFed(benchmark::State& state, const FedFile& file)
     for (auto _ : state) {
         const size_t before = heapNow.load();
         heapPeak = before;
-        veltra::RootObject root(nullptr);
-        readInto(root, file, state);
+        auto root = std::make_unique<veltra::RootObject>(nullptr);
+        readInto(*root, file, state);
         peak = heapPeak.load() - before;
         state.PauseTiming();
-        {
-            veltra::RootObject gone(nullptr);
-            std::swap(gone.ObjectClasses, root.ObjectClasses);  // freed outside the timing
-        }
+        root.reset();  // freed outside the timing
         state.ResumeTiming();
     }
     state.counters["file_bytes"] = static_cast<double>(file.bytes);
@@ -179,9 +176,12 @@ void BM_Rebuild(benchmark::State& state)
     veltra::NM_Join_Federation_Execution answer;
     server.convertToSerializedFOM(answer);
     for (auto _ : state) {
-        veltra::RootObject local(nullptr);
-        local.rebuildFromSerializedFOM(answer);
-        benchmark::DoNotOptimize(local.ObjectClasses->size());
+        auto local = std::make_unique<veltra::RootObject>(nullptr);
+        local->rebuildFromSerializedFOM(answer);
+        benchmark::DoNotOptimize(local->ObjectClasses->size());
+        state.PauseTiming();
+        local.reset();  // freed outside the timing, as after a reading
+        state.ResumeTiming();
     }
 }
 
