@@ -246,13 +246,26 @@ void registerAll()
                 ->Unit(benchmark::kMicrosecond);
 }
 
+// With --benchmark_repetitions, the ratios use each run's median.
+class MedianReporter : public benchutil::RatioReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        RatioReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                nanoseconds[run.run_name.str()] =
+                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     registerAll();
     benchmark::Initialize(&argc, argv);
-    benchutil::RatioReporter reporter;
+    MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::printf("\ncost of doubling F at fixed A (per doubling; goal <= 2.5)\n");

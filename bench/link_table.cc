@@ -4,13 +4,10 @@
 // 10 to 1,000 connections (goal: at most 2 times).
 #include <veltra/NetworkMessage.hh>
 #include <veltra/SocketServer.hh>
-#include <veltra/SocketTCP.hh>
-#include <veltra/SocketUDP.hh>
-
-#include "platform/net.hh"
 
 #include <benchmark/benchmark.h>
 
+#include "bench/joined_table.hh"
 #include "bench/ratio_reporter.hh"
 
 #include <sys/resource.h>
@@ -27,52 +24,8 @@
 
 namespace {
 
-// A listening socket and a datagram socket on 127.0.0.1, a table of n joined connections
-// (federation 1, federates 1 to n, accepted in that order) and the clients' ends.
-struct Table {
-    std::unique_ptr<veltra::SocketTCP> listener = std::make_unique<veltra::SocketTCP>();
-    std::unique_ptr<veltra::SocketUDP> datagram = std::make_unique<veltra::SocketUDP>();
-    int datagramFd = -1;
-    std::unique_ptr<veltra::SocketServer> table;
-    std::vector<int> clients;
-    int oldest = -1;  // the server's descriptor of federate 1
-
-    explicit Table(int n)
-    {
-        listener->createTCPServer(0, platform::netLoopback());
-        uint32_t addr = 0;
-        uint16_t port = 0;
-        platform::netLocalName(listener->returnSocket(), addr, port);
-        datagramFd = platform::netDatagramSocket();
-        platform::netBind(datagramFd, platform::netLoopback(), 0);
-        datagram->attach(datagramFd, 0x7F000001ul, 0);
-        table = std::make_unique<veltra::SocketServer>(listener.get(), datagram.get(), 0);
-        for (int i = 1; i <= n; ++i) {
-            const int fd = platform::netStreamSocket();
-            if (fd < 0 || platform::netConnect(fd, platform::netLoopback(), port) != 0)
-                throw std::runtime_error("connect");
-            clients.push_back(fd);
-            table->open();
-            const int accepted = (*table->begin())->ReliableLink->returnSocket();
-            table->setReferences(accepted, 1, static_cast<veltra::FederateHandle>(i), 0x7F000001ul, 0);
-            if (i == 1)
-                oldest = accepted;
-        }
-    }
-    ~Table()
-    {
-        // The sockets print their byte totals when deleted.
-        std::ostringstream sink;
-        std::streambuf* saved = std::cout.rdbuf(sink.rdbuf());
-        table.reset();
-        datagram.reset();
-        listener.reset();
-        std::cout.rdbuf(saved);
-        for (int fd : clients)
-            platform::netClose(fd);
-        platform::netClose(datagramFd);
-    }
-};
+// The table of n joined connections (federates 1 to n, accepted in that order).
+using Table = benchutil::JoinedTable;
 
 std::map<int, std::unique_ptr<Table>> tables;
 
@@ -101,7 +54,7 @@ void BM_checkMessage(benchmark::State& state)
     message.setFederation(1);
     message.setFederate(1);
     for (auto _ : state) {
-        t.table->checkMessage(t.oldest, &message);
+        t.table->checkMessage(t.serverEnds[0], &message);  // federate 1, the oldest
         benchmark::ClobberMemory();
     }
 }

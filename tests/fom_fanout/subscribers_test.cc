@@ -2,18 +2,16 @@
 // one update or interaction concerns.
 #include "tests/fom_fixture/federation_fixture.hh"
 
-#include <veltra/Dimension.hh>
 #include <veltra/InteractionBroadcastList.hh>
 #include <veltra/ObjectClassBroadcastList.hh>
 #include <veltra/RTIRegion.hh>
-#include <veltra/RoutingSpace.hh>
 #include <veltra/Subscribable.hh>
 
 #include <algorithm>
-#include <deque>
 #include <set>
 
 using fomtest::reasonOf;
+using fomtest::Regions;
 using veltra::FederateHandle;
 using veltra::RTIRegion;
 
@@ -40,38 +38,6 @@ public:
     std::set<FederateHandle> refused;
     std::vector<std::string> checked;
     bool cleanUp = true;
-};
-
-veltra::RoutingSpace space(veltra::SpaceHandle h, int dimensions)
-{
-    veltra::RoutingSpace s;
-    s.setHandle(h);
-    for (int d = 1; d <= dimensions; ++d)
-        s.addDimension(veltra::Dimension(d));
-    return s;
-}
-
-// Regions of two spaces, each extent given as [lo, hi] on both dimensions.
-struct Regions {
-    std::deque<veltra::RoutingSpace> spaces;
-    std::deque<RTIRegion> regions;
-
-    Regions() { spaces = {space(1, 2), space(2, 2)}; }
-
-    const RTIRegion* make(veltra::SpaceHandle s, std::initializer_list<std::pair<uint32_t, uint32_t>> extents)
-    {
-        RTIRegion& r = regions.emplace_back(static_cast<veltra::RegionHandle>(regions.size() + 1),
-                                            spaces[s - 1], extents.size());
-        veltra::ExtentIndex i = 0;
-        for (const auto& [lo, hi] : extents) {
-            for (veltra::DimensionHandle d = 1; d <= 2; ++d) {
-                r.setRangeLowerBound(i, d, lo);
-                r.setRangeUpperBound(i, d, hi);
-            }
-            ++i;
-        }
-        return &r;
-    }
 };
 
 } // namespace

@@ -15,10 +15,13 @@
 #include "tests/fom_base/reason_of.hh"
 
 #include <veltra/AuditFile.hh>
+#include <veltra/Dimension.hh>
 #include <veltra/Exception.hh>
 #include <veltra/NM_Classes.hh>
 #include <veltra/NM_Factory.hh>
 #include <veltra/NetworkMessage.hh>
+#include <veltra/RTIRegion.hh>
+#include <veltra/RoutingSpace.hh>
 #include <veltra/SecurityServer.hh>
 #include <veltra/SocketServer.hh>
 #include <veltra/SocketTCP.hh>
@@ -31,9 +34,12 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <deque>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace fomtest {
 
@@ -63,6 +69,42 @@ inline bool readable(int fd, int ms)
     while (r < 0 && errno == EINTR);
     return r > 0;
 }
+
+// Regions for subscriptions and updates: two routing spaces (handles 1 and 2) of two
+// dimensions each; a region's extents are given as [lower, upper] on both dimensions.
+//   fomtest::Regions g;
+//   const veltra::RTIRegion* r = g.make(1, {{0, 10}, {50, 60}});   // two extents in space 1
+struct Regions {
+    std::deque<veltra::RoutingSpace> spaces;
+    std::deque<veltra::RTIRegion> regions;
+
+    Regions()
+    {
+        for (veltra::SpaceHandle h : {1u, 2u}) {
+            veltra::RoutingSpace& s = spaces.emplace_back();
+            s.setHandle(h);
+            for (veltra::DimensionHandle d = 1; d <= 2; ++d)
+                s.addDimension(veltra::Dimension(d));
+        }
+    }
+
+    // Region handles count from 1 in order of making.
+    const veltra::RTIRegion* make(veltra::SpaceHandle space,
+                                  std::initializer_list<std::pair<uint32_t, uint32_t>> extents)
+    {
+        veltra::RTIRegion& r = regions.emplace_back(static_cast<veltra::RegionHandle>(regions.size() + 1),
+                                                    spaces.at(space - 1), extents.size());
+        veltra::ExtentIndex i = 0;
+        for (const auto& [lo, hi] : extents) {
+            for (veltra::DimensionHandle d = 1; d <= 2; ++d) {
+                r.setRangeLowerBound(i, d, lo);
+                r.setRangeUpperBound(i, d, hi);
+            }
+            ++i;
+        }
+        return &r;
+    }
+};
 
 // One joined federate as its local RTI process sees the server: its end of the connection.
 struct FederateEnd {

@@ -10,22 +10,6 @@ using veltra::ObjectClassAttribute;
 
 namespace {
 
-// A model in the server role (with a federation whose federates 1 to n are joined) or in the
-// local role.
-struct Role {
-    explicit Role(bool server, FederateHandle joined = 0)
-    {
-        if (server) {
-            federation = std::make_unique<Federation>();
-            for (FederateHandle f = 1; f <= joined; ++f)
-                federation->join(f);
-        }
-        model = std::make_unique<Model>(server ? federation->security.get() : nullptr);
-    }
-    std::unique_ptr<Federation> federation;
-    std::unique_ptr<Model> model;
-};
-
 std::vector<AttributeHandle> published(veltra::ObjectClass* c, FederateHandle f)
 {
     std::vector<AttributeHandle> result;

@@ -7,34 +7,11 @@
 
 using namespace fomtest;
 
-namespace {
-
-struct Role {
-    explicit Role(bool server, FederateHandle joined = 4)
-    {
-        if (server) {
-            federation = std::make_unique<Federation>();
-            for (FederateHandle f = 1; f <= joined; ++f)
-                federation->join(f);
-        }
-        model = std::make_unique<Model>(server ? federation->security.get() : nullptr);
-    }
-    void expectSilence()
-    {
-        if (federation)
-            fomtest::expectSilence(*federation, 4);
-    }
-    std::unique_ptr<Federation> federation;
-    std::unique_ptr<Model> model;
-};
-
-} // namespace
-
 TEST(ObjectInstances, RegistrationOwners)
 {
     for (bool server : {true, false}) {
         SCOPED_TRACE(server ? "server" : "local");
-        Role role(server);
+        Role role(server, 4);
         Model& m = *role.model;
         m.classes.publish(1, Car, {speed}, true);
         veltra::Object* car = m.instance(1, Car, 40, "car40");
@@ -75,7 +52,7 @@ TEST(ObjectInstances, UpdateRefusals)
 {
     for (bool server : {true, false}) {
         SCOPED_TRACE(server ? "server" : "local");
-        Role role(server);
+        Role role(server, 4);
         Model& m = *role.model;
         m.classes.publish(1, Car, {speed}, true);
         m.classes.subscribe(2, Car, {position, speed}, nullptr);
@@ -120,7 +97,7 @@ TEST(ObjectInstances, DeletionPrivilege)
 {
     for (bool server : {true, false}) {
         SCOPED_TRACE(server ? "server" : "local");
-        Role role(server);
+        Role role(server, 4);
         Model& m = *role.model;
         m.classes.publish(1, Car, {speed}, true);
         m.classes.publish(2, Car, {speed}, true);
@@ -145,7 +122,7 @@ TEST(ObjectInstances, KillFederate)
 {
     for (bool server : {true, false}) {
         SCOPED_TRACE(server ? "server" : "local");
-        Role role(server);
+        Role role(server, 4);
         Model& m = *role.model;
         m.classes.subscribe(3, Vehicle, {position}, nullptr);
         m.classes.publish(1, Car, {speed}, true);
@@ -229,4 +206,31 @@ TEST(ObjectInstances, BroadcastOfAnotherKindIsRefused)
     veltra::ObjectClassBroadcastList list(message, 3);
     EXPECT_EQ(reasonOf<veltra::RTIinternalError>([&] { m.cls(Car)->broadcastClassMessage(list); }),
               "BroadcastClassMsg: Unexpected message type.");
+}
+
+// A registration whose broadcast fails part-way up the chain is undone in the class, so the
+// root object can destroy the instance with nothing left pointing at it.
+TEST(ObjectInstances, FailedRegistrationBroadcastIsUndone)
+{
+    Federation fed;
+    fed.join(1);
+    fed.join(2);
+    Model m(fed.security.get());
+    // A parent outside the model's set (held by a set of its own, which gives it the security
+    // server): the walk cannot find it and raises.
+    veltra::ObjectClass orphanParent("Lost", 40);
+    veltra::ObjectClassSet elsewhere(fed.security.get());
+    elsewhere.addClass(&orphanParent, nullptr);
+    orphanParent.addAttribute(new veltra::ObjectClassAttribute("privilegeToDelete", 1));
+    m.classes.addClass(new veltra::ObjectClass("Found", 41), &orphanParent);
+    m.classes.publish(1, 41, {privilege}, true);
+    m.classes.subscribe(2, 41, {privilege}, nullptr);
+
+    veltra::Object* o = m.objects.registerObjectInstance(1, 41, 70, "");
+    reasonOf<veltra::ObjectClassNotDefined>([&] { m.classes.registerObjectInstance(1, o, 41); });
+    EXPECT_FALSE(m.cls(41)->isInstanceInClass(70));
+    EXPECT_TRUE(m.cls(41)->getClassInstances().empty());
+    // Federate 2, subscribed in the class itself, was served before the walk failed.
+    EXPECT_NE(fed[2].expect<veltra::NM_Discover_Object>(), nullptr);
+    m.cls(41)->unsubscribe(2);
 }

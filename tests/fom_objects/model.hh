@@ -21,6 +21,7 @@
 #include <veltra/RoutingSpace.hh>
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,26 @@ struct Model {
     veltra::ObjectClassSet classes;
 };
 
+// A model in the server role (with a federation whose federates 1 to n are joined) or in the
+// local role.
+struct Role {
+    explicit Role(bool server, FederateHandle joined = 0) : joined(joined)
+    {
+        if (server) {
+            federation = std::make_unique<Federation>();
+            for (FederateHandle f = 1; f <= joined; ++f)
+                federation->join(f);
+        }
+        model = std::make_unique<Model>(server ? federation->security.get() : nullptr);
+    }
+    // Nothing more reaches any joined federate (nothing to check in the local role).
+    void expectSilence();
+
+    FederateHandle joined;
+    std::unique_ptr<Federation> federation;
+    std::unique_ptr<Model> model;
+};
+
 // Federates 1 to n (all joined) receive nothing more: one short poll over all their ends, so
 // a table of many steps stays quick.
 inline void expectSilence(Federation& fed, FederateHandle n)
@@ -126,3 +147,9 @@ struct Regions {
 };
 
 } // namespace fomtest
+
+inline void fomtest::Role::expectSilence()
+{
+    if (federation)
+        fomtest::expectSilence(*federation, joined);
+}

@@ -20,6 +20,7 @@
 #include <veltra/Message.hh>
 
 #include "alloc_watch.hh"
+#include "largest_frame.hh"
 #include "link.hh"
 
 // Under AddressSanitizer a failed allocation must come back as a null pointer
@@ -32,60 +33,15 @@ namespace {
 using Bytes = wire::Bytes;
 constexpr uint32_t kFrame = rurudu::MessageBuffer::maxFrameSize;
 
-enum class Kind { EmptyValues, OneByteValues, HugeTag, SmallEmptyValues };
+using largest::Kind;
 
 const char* name(Kind k) {
     switch (k) {
     case Kind::EmptyValues: return "empty values";
     case Kind::OneByteValues: return "one-byte values";
     case Kind::HugeTag: return "huge tag";
-    case Kind::SmallEmptyValues: return "4 MiB of empty values";
     }
     return "";
-}
-
-void put32(Bytes& f, size_t at, uint32_t v) { std::memcpy(f.data() + at, &v, 4); }  // little-endian host
-
-// Header of an update (type 42): code 0, no date, label or tag, object class
-// 1, object 2, no attribute handles, then the value count; 33 bytes with the
-// retraction's presence byte that ends the frame.
-constexpr size_t kUpdateFixed = 5 + 4 + 4 + 3 + 4 + 4 + 4 + 4;
-
-// A frame of the kind, of total size `total` at most, written directly: a
-// byte-by-byte encoder would take long at this size.
-Bytes makeFrame(Kind kind, uint32_t total, uint32_t* items) {
-    Bytes f;
-    if (kind == Kind::HugeTag) {
-        // M_Close_Connexion carrying only a tag.
-        const uint32_t tagLength = total - 20;
-        f.assign(total, 'T');
-        f[0] = 0;
-        put32(f, 1, total);
-        put32(f, 5, 2);
-        put32(f, 9, 0);
-        f[13] = 0;
-        f[14] = 0;
-        f[15] = 1;
-        put32(f, 16, tagLength);
-        *items = tagLength;
-        return f;
-    }
-    const uint32_t width = kind == Kind::OneByteValues ? 5 : 4;
-    const uint32_t n = static_cast<uint32_t>((total - kUpdateFixed - 1) / width);
-    const uint32_t size = static_cast<uint32_t>(kUpdateFixed + 1 + size_t{width} * n);
-    f.assign(size, 0);
-    put32(f, 1, size);
-    put32(f, 5, 42);
-    put32(f, 16, 1);
-    put32(f, 20, 2);
-    put32(f, 28, n);
-    if (width == 5)
-        for (size_t at = kUpdateFixed; at + 5 <= size - 1; at += 5) {
-            f[at] = 1;
-            f[at + 4] = 'v';
-        }
-    *items = n;
-    return f;
 }
 
 void expectHolds(const veltra::Message& m, Kind kind, uint32_t items) {
@@ -130,7 +86,7 @@ class Hold : public testlink::Watched {};
 TEST_F(Hold, LargestFramesCostAtMostFourTimesTheirSize) {
     for (Kind kind : {Kind::EmptyValues, Kind::OneByteValues, Kind::HugeTag}) {
         uint32_t items = 0;
-        const Bytes f = makeFrame(kind, kFrame, &items);
+        const Bytes f = largest::frame(kind, kFrame, &items);
         auto link = testlink::makeLink();
         const pid_t pid = writer(link, f, 3);
 
@@ -163,7 +119,7 @@ TEST_F(Hold, LargestFramesCostAtMostFourTimesTheirSize) {
 // the next message arrives.
 TEST_F(Hold, AllocationFailureWhileDecodingIsANetworkError) {
     uint32_t items = 0;
-    const Bytes big = makeFrame(Kind::SmallEmptyValues, 4u << 20, &items);
+    const Bytes big = largest::frame(Kind::EmptyValues, 4u << 20, &items);
     wire::Encoder e;
     e.i32(2).i32(0).boolean(false).boolean(false).boolean(true).str("next");
     const Bytes next = e.frame();
@@ -211,7 +167,7 @@ TEST_F(Hold, AllocationFailureWhileDecodingIsANetworkError) {
 // it is refused with NetworkError, and the process lives on.
 TEST_F(Hold, AddressSpaceLimitGivesNetworkErrorNotTheEnd) {
     uint32_t items = 0;
-    const Bytes f = makeFrame(Kind::EmptyValues, kFrame, &items);
+    const Bytes f = largest::frame(Kind::EmptyValues, kFrame, &items);
     struct Case {
         size_t spare;
         int expected;  // 0 received whole, 1 refused with NetworkError

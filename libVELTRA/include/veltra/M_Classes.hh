@@ -44,6 +44,17 @@ inline void checkIndex(const char* member, uint32_t index, size_t size)
         indexOutOfBounds(member, index, size);
 }
 
+// Element stores of the two kinds of list.
+template <typename T>
+inline void store(std::vector<T>& list, uint32_t index, T value)
+{
+    list[index] = value;
+}
+inline void store(ValueList& list, uint32_t index, ValueView value)
+{
+    list.set(index, value);
+}
+
 // The class name is the enumerator's words, each with only its first letter in
 // upper case, joined by underscores.
 constexpr bool isClassNameOf(const char* enumerator, const char* name)
@@ -118,20 +129,21 @@ protected:                                                                      
 #define VELTRA_M_DECL_OPT_RETRACTION(Type, member, Member, init)                       \
     VELTRA_M_DECL_OPTIONAL(Type, member, Member, init)
 
-#define VELTRA_M_LIST_SIZE(Type, member, Member)                                       \
+// Count and whole-list access of a list held in Storage.
+#define VELTRA_M_LIST_SIZE(Storage, member, Member)                                    \
 public:                                                                                \
     void set##Member##Size(uint32_t n) { member.resize(n); }                           \
     uint32_t get##Member##Size() const { return static_cast<uint32_t>(member.size()); } \
-    const std::vector<Type>& get##Member() const { return member; }
+    const Storage& get##Member() const { return member; }
 
 // Element access of a handle or value list; In and Out are the element's
 // parameter and result types.
-#define VELTRA_M_LIST(Type, member, Member, In, Out)                                   \
-    VELTRA_M_LIST_SIZE(Type, member, Member)                                           \
+#define VELTRA_M_LIST(Storage, member, Member, In, Out)                                \
+    VELTRA_M_LIST_SIZE(Storage, member, Member)                                        \
     void set##Member(In value, uint32_t index)                                         \
     {                                                                                  \
         message_detail::checkIndex(#member, index, member.size());                     \
-        member[index] = value;                                                         \
+        message_detail::store(member, index, value);                                   \
     }                                                                                  \
     Out get##Member(uint32_t index) const                                              \
     {                                                                                  \
@@ -140,37 +152,23 @@ public:                                                                         
     }                                                                                  \
                                                                                        \
 protected:                                                                             \
-    std::vector<Type> member;
+    Storage member;
 
-#define VELTRA_M_DECL_HANDLE_LIST(Type, member, Member, init) VELTRA_M_LIST(Type, member, Member, Type, Type)
+#define VELTRA_M_DECL_HANDLE_LIST(Type, member, Member, init)                          \
+    VELTRA_M_LIST(std::vector<Type>, member, Member, Type, Type)
 // A value list keeps its values in one ValueList; an element reads back as a
 // ValueView (bytes and length, no copy) and is set from a byte vector, a view
 // or a pointer and a length.
 #define VELTRA_M_DECL_VALUE_LIST(Type, member, Member, init)                           \
 public:                                                                                \
-    void set##Member##Size(uint32_t n) { member.resize(n); }                           \
-    uint32_t get##Member##Size() const { return member.size(); }                       \
-    const ValueList& get##Member() const { return member; }                            \
-    void set##Member(ValueView value, uint32_t index)                                  \
-    {                                                                                  \
-        message_detail::checkIndex(#member, index, member.size());                     \
-        member.set(index, value);                                                      \
-    }                                                                                  \
     void set##Member(const char* data, uint32_t length, uint32_t index)                \
     {                                                                                  \
         set##Member(ValueView(data, length), index);                                   \
     }                                                                                  \
-    ValueView get##Member(uint32_t index) const                                        \
-    {                                                                                  \
-        message_detail::checkIndex(#member, index, member.size());                     \
-        return member[index];                                                          \
-    }                                                                                  \
-                                                                                       \
-protected:                                                                             \
-    ValueList member;
+    VELTRA_M_LIST(ValueList, member, Member, ValueView, ValueView)
 
 #define VELTRA_M_DECL_EXTENT_COUNT(Type, member, Member, init)                         \
-    VELTRA_M_LIST_SIZE(Type, member, Member)                                           \
+    VELTRA_M_LIST_SIZE(std::vector<Type>, member, Member)                              \
                                                                                        \
 protected:                                                                             \
     std::vector<Type> member;

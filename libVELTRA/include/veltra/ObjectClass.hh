@@ -207,6 +207,11 @@ private:
     // given, or of this class.
     static BroadcastListPtr makeList(std::unique_ptr<NetworkMessage> message, AttributeHandle highest);
     AttributeHandle highestAttribute() const;
+    // Federation of the security server, the federate, no exception.
+    void stamp(NetworkMessage& message, FederateHandle federate) const;
+    // An ownership message about the object from the federate, listing the attributes.
+    void fillOwnership(NM_Attribute_Ownership_Base& message, const Object* object, FederateHandle federate,
+                       const std::vector<AttributeHandle>& attributes) const;
     void sendOwnership(NM_Attribute_Ownership_Base& message, Object* object, FederateHandle federate,
                        const std::vector<AttributeHandle>& attributes, FederateHandle to);
     // The announcement is walked up the superclasses (walkUp) before the candidates are told.

@@ -18,6 +18,7 @@
 #include <veltra/FedTime.hh>
 #include <veltra/HandleSet.hh>
 #include <veltra/ObjectClass.hh>
+#include <veltra/PrettyDebug.hh>
 #include <veltra/TreeNamedAndHandledSet.hh>
 
 #include <memory>
@@ -92,9 +93,13 @@ private:
     // The class holding the instance, found from the instance's own class. Raises
     // ObjectNotKnown "ObjectHandle <h> not found in any object class.".
     ObjectClass* getInstanceClass(const Object& object) const;
+    void updateAttributeValues(FederateHandle federate, Object* object, const std::vector<AttributeHandle>& attributes,
+                               const std::vector<AttributeValue_t>& values, const FedTime* time,
+                               const std::string& tag);
+    void deleteObject(FederateHandle federate, Object* object, const FedTime* time, const std::string& tag);
     // Hands the list to each superclass of the class in turn, tracing each step.
     void walkUp(ObjectClass* from, ObjectClassBroadcastList& list, const Object* source, const char* trace,
-                ObjectHandle object);
+                ObjectHandle object, pdDebugLevel level = pdProtocol);
 
     SecurityServer* server;
 };

@@ -48,6 +48,8 @@ public:
     explicit Subscribable(const std::string& name);
     // Traces "Subscribers list not empty at termination." when entries remain.
     ~Subscribable() override;
+    // A copy of an element (an inherited attribute) starts without subscriptions: a derived
+    // copy constructor builds this base from the name.
     Subscribable(const Subscribable&) = delete;
     Subscribable& operator=(const Subscribable&) = delete;
 

@@ -35,6 +35,7 @@ public:
     ValueView(const char* data, size_t size) : p(size != 0 ? data : ""), n(size) {}
     // A byte vector is a value: setters taking a view also take a vector.
     ValueView(const std::vector<char>& bytes) : ValueView(bytes.data(), bytes.size()) {}
+    ValueView(const std::string& bytes) : ValueView(bytes.data(), bytes.size()) {}
 
     const char* data() const { return p; }
     size_t size() const { return n; }

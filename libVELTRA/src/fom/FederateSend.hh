@@ -55,18 +55,32 @@ bool sendFramed(SecurityServer& server, FederateHandle federate, Frame&& frame, 
     return false;
 }
 
+// The frame of one message, made on first use and sent as it is to every federate of one
+// sending: the bytes are those NetworkMessage::send writes, serialised once.
+class FramedOnce {
+public:
+    FramedOnce(NetworkMessage& m, rurudu::MessageBuffer& b) : message(m), buffer(b) {}
+    rurudu::MessageBuffer& operator()()
+    {
+        if (!framed) {
+            message.send(nullptr, buffer);
+            framed = true;
+        }
+        return buffer;
+    }
+
+private:
+    NetworkMessage& message;
+    rurudu::MessageBuffer& buffer;
+    bool framed = false;
+};
+
 // Frames the message in the buffer and sends it to the federate by the rule above.
 inline bool sendToFederate(SecurityServer& server, FederateHandle federate, NetworkMessage& message,
                            rurudu::MessageBuffer& buffer, PrettyDebug& channel,
                            const UnreachableTexts& texts = broadcasting)
 {
-    return sendFramed(
-        server, federate,
-        [&]() -> rurudu::MessageBuffer& {
-            message.send(nullptr, buffer);
-            return buffer;
-        },
-        channel, texts);
+    return sendFramed(server, federate, FramedOnce(message, buffer), channel, texts);
 }
 
 } // namespace veltra::fom

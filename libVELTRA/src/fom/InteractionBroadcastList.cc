@@ -62,22 +62,14 @@ void InteractionBroadcastList::sendPendingMessage(SecurityServer* server)
 {
     G.Out(pdGendoc, "enter InteractionBroadcastList::sendPendingMessage");
     assert(server != nullptr && "the broadcast lists serve the federation server only");
-    // Framed once for every federate of this sending.
-    bool framed = false;
-    auto frame = [&]() -> rurudu::MessageBuffer& {
-        if (!framed) {
-            G.Out(pdGendoc, "sendPendingMessage===>write");
-            message->send(nullptr, NM_msgBufSend);
-            framed = true;
-        }
-        return NM_msgBufSend;
-    };
+    fom::FramedOnce frame(*message, NM_msgBufSend);
     for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
         if (line->state != InteractionBroadcastLine::waiting) {
             D.Out(pdProtocol, "No message sent to Federate %u.", line->federate);
             continue;
         }
         D.Out(pdProtocol, "Broadcasting message to Federate %u.", line->federate);
+        G.Out(pdGendoc, "sendPendingMessage===>write");
         fom::sendFramed(*server, line->federate, frame, D);
         line->state = InteractionBroadcastLine::sent;
     }

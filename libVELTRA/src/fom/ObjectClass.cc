@@ -308,9 +308,7 @@ bool ObjectClass::sendDiscoverMessages(FederateHandle federate, ObjectClassHandl
         return true;
 
     NM_Discover_Object message;
-    message.setFederation(server->federation());
-    message.setFederate(federate);
-    message.setException(e_NO_EXCEPTION);
+    stamp(message, federate);
     // Labelled with the class the federate subscribed to, as the registration broadcast
     // labels it: the federate knows the instance as that class.
     message.setObjectClass(subscribedClass);

@@ -218,15 +218,7 @@ void ObjectClassBroadcastList::sendPendingMessage(SecurityServer* server)
 
 void ObjectClassBroadcastList::sendPendingDOMessage(SecurityServer& server)
 {
-    // The message is framed once for every federate of this sending.
-    bool framed = false;
-    auto frame = [&]() -> rurudu::MessageBuffer& {
-        if (!framed) {
-            msg->send(nullptr, NM_msgBufSend);
-            framed = true;
-        }
-        return NM_msgBufSend;
-    };
+    fom::FramedOnce frame(*msg, NM_msgBufSend);
     for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
         if (line->getState(0) != ObjectBroadcastLine::waiting) {
             D.Out(pdProtocol, "No message sent to Federate %u.", line->getFederate());
@@ -243,14 +235,7 @@ void ObjectClassBroadcastList::sendPendingRAVMessage(M& message, SecurityServer&
 {
     G.Out(pdGendoc, "enter ObjectClassBroadcastList::sendPendingRAVMessage");
     const std::vector<AttributeHandle>& attributes = message.getAttributes();
-    bool framed = false;
-    auto frameWhole = [&]() -> rurudu::MessageBuffer& {
-        if (!framed) {
-            message.send(nullptr, NM_msgBufSend);
-            framed = true;
-        }
-        return NM_msgBufSend;
-    };
+    fom::FramedOnce frameWhole(message, NM_msgBufSend);
     for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
         const FederateHandle federate = line->getFederate();
         if (!line->isWaiting()) {

@@ -101,12 +101,12 @@ void ObjectClassSet::subscribe(FederateHandle federate, ObjectClassHandle classH
 // ---- the walk ----
 
 void ObjectClassSet::walkUp(ObjectClass* from, ObjectClassBroadcastList& list, const Object* source,
-                            const char* trace, ObjectHandle object)
+                            const char* trace, ObjectHandle object, pdDebugLevel level)
 {
     ObjectClass* current = from;
     while (current->getSuperclass() != 0) {
         current = getObjectFromHandle(current->getSuperclass());
-        D.Out(pdProtocol, "%s parent class %u for instance %u.", trace, current->getHandle(), object);
+        D.Out(level, "%s parent class %u for instance %u.", trace, current->getHandle(), object);
         current->broadcastClassMessage(list, source);
     }
 }
@@ -119,7 +119,7 @@ void ObjectClassSet::registerObjectInstance(FederateHandle federate, Object* obj
     ObjectClass::BroadcastListPtr list = objectClass->registerObjectInstance(federate, object, classHandle);
     if (list != nullptr) {
         try {
-            walkUp(objectClass, *list, nullptr, "Broadcasting Discover msg to", object->getHandle());
+            walkUp(objectClass, *list, nullptr, "Broadcasting Discover msg to", object->getHandle(), pdRegister);
         }
         catch (...) {
             // A registration that did not reach everyone is undone: the caller then destroys
@@ -136,21 +136,22 @@ void ObjectClassSet::updateAttributeValues(FederateHandle federate, Object* obje
                                            const std::vector<AttributeValue_t>& values, const FedTime& time,
                                            const std::string& tag)
 {
-    if (attributes.size() != values.size())
-        throw RTIinternalError(basic_stringize<char>() << "UpdateAttributeValues: " << attributes.size()
-                                                       << " attributes, " << values.size() << " values.");
-    ObjectClass* objectClass = getObjectFromHandle(object->getClass());
-    D.Out(pdProtocol, "Federate %d Updating object %d from class %d.", federate, object->getHandle(),
-          objectClass->getHandle());
-    ObjectClass::BroadcastListPtr list = objectClass->updateAttributeValues(
-        federate, object, attributes, values, static_cast<uint32_t>(attributes.size()), FedTime(time), tag);
-    walkUp(objectClass, *list, object, "Broadcasting RAV msg to", object->getHandle());
+    const FedTime copy(time);
+    updateAttributeValues(federate, object, attributes, values, &copy, tag);
 }
 
 void ObjectClassSet::updateAttributeValues(FederateHandle federate, Object* object,
                                            const std::vector<AttributeHandle>& attributes,
                                            const std::vector<AttributeValue_t>& values, const std::string& tag)
 {
+    updateAttributeValues(federate, object, attributes, values, nullptr, tag);
+}
+
+void ObjectClassSet::updateAttributeValues(FederateHandle federate, Object* object,
+                                           const std::vector<AttributeHandle>& attributes,
+                                           const std::vector<AttributeValue_t>& values, const FedTime* time,
+                                           const std::string& tag)
+{
     if (attributes.size() != values.size())
         throw RTIinternalError(basic_stringize<char>() << "UpdateAttributeValues: " << attributes.size()
                                                        << " attributes, " << values.size() << " values.");
@@ -158,28 +159,29 @@ void ObjectClassSet::updateAttributeValues(FederateHandle federate, Object* obje
     D.Out(pdProtocol, "Federate %d Updating object %d from class %d.", federate, object->getHandle(),
           objectClass->getHandle());
     ObjectClass::BroadcastListPtr list = objectClass->updateAttributeValues(
-        federate, object, attributes, values, static_cast<uint32_t>(attributes.size()), tag);
+        federate, object, attributes, values, static_cast<uint32_t>(attributes.size()), time, tag);
     walkUp(objectClass, *list, object, "Broadcasting RAV msg to", object->getHandle());
 }
 
 void ObjectClassSet::deleteObject(FederateHandle federate, Object* object, FedTime time, const std::string& tag)
+{
+    deleteObject(federate, object, &time, tag);
+}
+
+void ObjectClassSet::deleteObject(FederateHandle federate, Object* object, const std::string& tag)
+{
+    deleteObject(federate, object, nullptr, tag);
+}
+
+void ObjectClassSet::deleteObject(FederateHandle federate, Object* object, const FedTime* time,
+                                  const std::string& tag)
 {
     ObjectClass* objectClass = getInstanceClass(*object);
     D.Out(pdRegister, "Federate %d attempts to delete instance %d in class %d.", federate, object->getHandle(),
           objectClass->getHandle());
     ObjectClass::BroadcastListPtr list = objectClass->deleteInstance(federate, object, time, tag);
     if (list != nullptr)
-        walkUp(objectClass, *list, nullptr, "Broadcasting Remove msg to", object->getHandle());
-}
-
-void ObjectClassSet::deleteObject(FederateHandle federate, Object* object, const std::string& tag)
-{
-    ObjectClass* objectClass = getInstanceClass(*object);
-    D.Out(pdRegister, "Federate %d attempts to delete instance %d in class %d.", federate, object->getHandle(),
-          objectClass->getHandle());
-    ObjectClass::BroadcastListPtr list = objectClass->deleteInstance(federate, object, tag);
-    if (list != nullptr)
-        walkUp(objectClass, *list, nullptr, "Broadcasting Remove msg to", object->getHandle());
+        walkUp(objectClass, *list, nullptr, "Broadcasting Remove msg to", object->getHandle(), pdRegister);
 }
 
 void ObjectClassSet::killFederate(FederateHandle federate) noexcept
@@ -188,25 +190,27 @@ void ObjectClassSet::killFederate(FederateHandle federate) noexcept
         ObjectClass* objectClass = entry.second;
         D.Out(pdExcept, "Kill Federate Handle %d .", federate);
         objectClass->withdrawFederate(federate);
-        // One pass over the class's instances in handle order.
+        // One pass over the class's instances in handle order. The cursor moves on before an
+        // instance is deleted, so a failure (traced) never stops the removal of the others.
         ObjectHandle after = 0;
-        ObjectClass::BroadcastListPtr list;
-        while (objectClass->killNextInstance(federate, after, list)) {
-            D.Out(pdExcept, "Federate Handle %d Killed.", federate);
-            if (list == nullptr)
-                continue;
-            D.Out(pdExcept, "List not NULL");
+        for (bool more = true; more;) {
             try {
-                walkUp(objectClass, *list, nullptr, "Broadcasting Remove msg to", after);
+                ObjectClass::BroadcastListPtr list;
+                more = objectClass->killNextInstance(federate, after, list);
+                if (!more)
+                    break;
+                D.Out(pdExcept, "Federate Handle %d Killed.", federate);
+                if (list != nullptr) {
+                    D.Out(pdExcept, "List not NULL");
+                    walkUp(objectClass, *list, nullptr, "Broadcasting Remove msg to", after, pdRegister);
+                }
             }
             catch (const Exception& e) {
-                // Nothing the walk can raise may leave the federate half removed.
                 D.Out(pdExcept, "Kill of federate %u: %s", federate, e._reason.c_str());
             }
             catch (...) {
-                D.Out(pdExcept, "Kill of federate %u: Remove broadcast failed.", federate);
+                D.Out(pdExcept, "Kill of federate %u: Remove of instance %u failed.", federate, after);
             }
-            list.reset();
         }
     }
     D.Out(pdExcept, "End of the KillFederate Procedure.");

@@ -40,6 +40,13 @@ AttributeHandle ObjectClass::highestAttribute() const
     return _handleClassAttributeMap.empty() ? 0 : _handleClassAttributeMap.rbegin()->first;
 }
 
+void ObjectClass::stamp(NetworkMessage& message, FederateHandle federate) const
+{
+    message.setFederation(server->federation());
+    message.setFederate(federate);
+    message.setException(e_NO_EXCEPTION);
+}
+
 // ---- registration ----
 
 ObjectClass::BroadcastListPtr ObjectClass::registerObjectInstance(FederateHandle federate, Object* object,
@@ -72,9 +79,7 @@ ObjectClass::BroadcastListPtr ObjectClass::registerObjectInstance(FederateHandle
     D.Out(pdRegister, "Object %u registered in class %u, now broadcasting...", h, handle);
     try {
         auto message = std::make_unique<NM_Discover_Object>();
-        message->setFederation(server->federation());
-        message->setFederate(federate);
-        message->setException(e_NO_EXCEPTION);
+        stamp(*message, federate);
         message->setObjectClass(handle);
         message->setObject(h);
         message->setLabel(object->getName());
@@ -136,9 +141,7 @@ ObjectClass::BroadcastListPtr ObjectClass::updateAttributeValues(FederateHandle 
     }
 
     auto message = std::make_unique<NM_Reflect_Attribute_Values>();
-    message->setFederation(server->federation());
-    message->setFederate(federate);
-    message->setException(e_NO_EXCEPTION);
+    stamp(*message, federate);
     message->setObject(object->getHandle());
     if (time != nullptr)
         message->setDate(*time);
@@ -185,9 +188,7 @@ ObjectClass::BroadcastListPtr ObjectClass::deleteInstance(FederateHandle federat
     }
     D.Out(pdRegister, "Object %u deleted in class %u, now broadcasting...", h, handle);
     auto message = std::make_unique<NM_Remove_Object>();
-    message->setFederation(server->federation());
-    message->setFederate(federate);
-    message->setException(e_NO_EXCEPTION);
+    stamp(*message, federate);
     message->setObjectClass(handle);
     message->setObject(h);
     if (time != nullptr)

@@ -21,6 +21,11 @@ PrettyDebug attributeChannel("OBJECTATTRIBUTE", "(Obj_Attr) - ");
 
 std::string defaultName(ObjectHandle object) { return "HLAobject_" + std::to_string(object); }
 
+ObjectNotKnown notInSet(ObjectHandle object)
+{
+    return ObjectNotKnown(basic_stringize<char>() << "Object <" << object << ">not found in map set.");
+}
+
 // Names beginning with "HLA" are kept for the default names.
 bool reservedForDefaults(const std::string& name) { return name.compare(0, 3, "HLA") == 0; }
 } // namespace
@@ -104,14 +109,14 @@ Object* ObjectSet::registerObjectInstance(FederateHandle federate, ObjectClassHa
 {
     if (objects.count(object) != 0)
         throw ObjectAlreadyRegistered("Object already in ObjectSet map.");
-    const std::string own = defaultName(object);
-    if (!name.empty() && (byName.count(name) != 0 || (reservedForDefaults(name) && name != own)))
+    if (!name.empty() &&
+        (byName.count(name) != 0 || (reservedForDefaults(name) && name != defaultName(object))))
         throw ObjectAlreadyRegistered("Object name already defined.");
 
     auto instance = std::make_unique<Object>(federate);
     instance->setHandle(object);
     instance->setClass(classHandle);
-    instance->setName(name.empty() ? own : name);
+    instance->setName(name.empty() ? defaultName(object) : name);
     Object* result = instance.get();
     byName.emplace(result->getName(), result);
     try {
@@ -128,7 +133,7 @@ void ObjectSet::deleteObjectInstance(FederateHandle, ObjectHandle object, const 
 {
     const auto it = objects.find(object);
     if (it == objects.end())
-        getObject(object);  // raises ObjectNotKnown
+        throw notInSet(object);
     byName.erase(it->second->getName());
     objects.erase(it);
 }
@@ -152,7 +157,7 @@ Object* ObjectSet::getObject(ObjectHandle object) const
 {
     const auto it = objects.find(object);
     if (it == objects.end())
-        throw ObjectNotKnown(basic_stringize<char>() << "Object <" << object << ">not found in map set.");
+        throw notInSet(object);
     return it->second.get();
 }
 

@@ -51,18 +51,6 @@ void refuseWithoutServer(const SecurityServer* server, const LocalRefusal& refus
     throw RTIinternalError(refusal.reason);
 }
 
-// Fills an ownership message about the object from the requesting federate.
-void fill(NM_Attribute_Ownership_Base& message, const SecurityServer& server, FederateHandle federate,
-          const Object& object, const std::vector<AttributeHandle>& attributes)
-{
-    message.setFederation(server.federation());
-    message.setFederate(federate);
-    message.setException(e_NO_EXCEPTION);
-    message.setObject(object.getHandle());
-    message.setAttributesSize(static_cast<uint32_t>(attributes.size()));
-    for (uint32_t i = 0; i < attributes.size(); ++i)
-        message.setAttributes(attributes[i], i);
-}
 } // namespace
 
 // ---- shared steps ----
@@ -95,10 +83,20 @@ void ObjectClass::giveToFirstCandidate(Object* object, ObjectAttribute& attribut
     pairs.emplace_back(candidate, attribute.getHandle());
 }
 
+void ObjectClass::fillOwnership(NM_Attribute_Ownership_Base& message, const Object* object, FederateHandle federate,
+                                const std::vector<AttributeHandle>& attributes) const
+{
+    stamp(message, federate);
+    message.setObject(object->getHandle());
+    message.setAttributesSize(static_cast<uint32_t>(attributes.size()));
+    for (uint32_t i = 0; i < attributes.size(); ++i)
+        message.setAttributes(attributes[i], i);
+}
+
 void ObjectClass::sendOwnership(NM_Attribute_Ownership_Base& message, Object* object, FederateHandle federate,
                                 const std::vector<AttributeHandle>& attributes, FederateHandle to)
 {
-    fill(message, *server, federate, *object, attributes);
+    fillOwnership(message, object, federate, attributes);
     D.Out(pdDebug, "Envoi message type %s ", message.getMessageName());
     sendToFederate(message, to);
 }
@@ -164,7 +162,7 @@ ObjectClass::BroadcastListPtr ObjectClass::negotiatedAttributeOwnershipDivestitu
         return nullptr;
 
     auto request = std::make_unique<NM_Request_Attribute_Ownership_Assumption>();
-    fill(*request, *server, federate, *object, offered);
+    fillOwnership(*request, object, federate, offered);
     request->setLabel(tag);
     D.Out(pdProtocol, "Object %u divestiture in class %u, now broadcasting...", object->getHandle(), handle);
     BroadcastListPtr list = makeList(std::move(request), highestAttribute());
@@ -263,7 +261,7 @@ ObjectClass::BroadcastListPtr ObjectClass::unconditionalAttributeOwnershipDivest
     BroadcastListPtr list;
     if (!released.empty()) {
         auto announcement = std::make_unique<NM_Unconditional_Attribute_Ownership_Divestiture>();
-        fill(*announcement, *server, federate, *object, released);
+        fillOwnership(*announcement, object, federate, released);
         announcement->setLabel("");
         D.Out(pdProtocol, "Object %u updated in class %u, now broadcasting...", object->getHandle(), handle);
         list = makeList(std::move(announcement), highestAttribute());

@@ -14,10 +14,15 @@ PrettyDebug D("MESSAGE", __FILE__);
 
 constexpr uint64_t maximumEmptyItems = 65536;
 
-// Each char becomes one wide character; nothing is decoded.
-std::wstring widen(const std::string& s)
+// The wide copy of a text, made when first asked for after the text changed:
+// each char becomes one wide character; nothing is decoded.
+const std::wstring& widened(const std::string& s, std::wstring& wide, bool& made)
 {
-    return std::wstring(s.begin(), s.end());
+    if (!made) {
+        wide.assign(s.begin(), s.end());
+        made = true;
+    }
+    return wide;
 }
 
 // Refuses a count that the bytes left behind it cannot hold.
@@ -83,11 +88,7 @@ void BasicMessage::setTag(const std::string& t)
 
 const std::wstring& BasicMessage::getTagW() const
 {
-    if (!wTagMade) {
-        wTag = widen(tag);
-        wTagMade = true;
-    }
-    return wTag;
+    return widened(tag, wTag, wTagMade);
 }
 
 void BasicMessage::setLabel(const std::string& l)
@@ -99,11 +100,7 @@ void BasicMessage::setLabel(const std::string& l)
 
 const std::wstring& BasicMessage::getLabelW() const
 {
-    if (!wLabelMade) {
-        wLabel = widen(label);
-        wLabelMade = true;
-    }
-    return wLabel;
+    return widened(label, wLabel, wLabelMade);
 }
 
 void BasicMessage::setExtents(const std::vector<Extent>& e)

@@ -107,6 +107,10 @@ void ValueListCodec::read(rurudu::MessageBuffer& b, ValueList& v)
     const bool swap = !holdsHostOrder(b);
     const auto* data = static_cast<const unsigned char*>(b(static_cast<uint32_t>(offset)));
     const uint64_t remaining = b.size() - offset;
+    // Storage too small for this list is let go before the new is taken, so
+    // a large list never costs its old storage and its new at once.
+    if (n > v.offsets.capacity())
+        std::vector<uint32_t>().swap(v.offsets);
     v.offsets.resize(n);
     uint32_t* places = v.offsets.data();
 
@@ -145,6 +149,8 @@ void ValueListCodec::read(rurudu::MessageBuffer& b, ValueList& v)
     }
 
     if (total > v.capacity) {
+        v.image.reset();
+        v.capacity = 0;
         try {
             v.image.reset(new char[total]);
         } catch (...) {

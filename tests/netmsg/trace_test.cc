@@ -1,0 +1,48 @@
+// Debug lines of the network message layer; the levels of the RTIG_MSG and
+// GENDOC channels come from this test's environment, set before the library
+// is loaded.
+#include "support.hh"
+
+#include <veltra/NM_Classes.hh>
+#include <veltra/NM_Factory.hh>
+
+#include <memory>
+#include <string>
+
+using namespace nmtest;
+using namespace veltra;
+
+namespace {
+
+size_t occurrences(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+using NetworkMessageTrace = Watched;
+
+} // namespace
+
+TEST_F(NetworkMessageTrace, SendAndFactoryReceiveWriteTheirLines)
+{
+    TcpLink link;
+    NM_Discover_Object m;
+    rurudu::MessageBuffer out;
+    testing::internal::CaptureStderr();
+    m.send(&link.far, out);
+    m.send(nullptr, out);
+    std::unique_ptr<NetworkMessage> got(NM_Factory::receive(&link.near));
+    const std::string log = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(occurrences(log, "NetworkMessage:> Serialize <NM_Discover_Object>\n"), 2u) << log;
+    EXPECT_EQ(occurrences(log, "NetworkMessage:> Sending <NM_Discover_Object> whose buffer has <32> bytes\n"), 2u);
+    EXPECT_EQ(occurrences(log, "NetworkMessage:> Not sending -- socket is deleted.\n"), 1u);
+    EXPECT_EQ(occurrences(log, "NetworkMessage:> Got a MsgBuf of size 32 bytes (including 5 reserved)\n"), 1u);
+    EXPECT_EQ(occurrences(log, "NetworkMessage:> Deserialize <NM_Discover_Object>\n"), 1u);
+    EXPECT_EQ(occurrences(log, "> enter NetworkMessage::send\n"), 2u);
+    EXPECT_EQ(occurrences(log, "> exit  NetworkMessage::send\n"), 2u);
+    EXPECT_EQ(occurrences(log, "> enter NetworkMessage::deserialize\n"), 1u);
+}
