@@ -218,10 +218,18 @@ TEST(ObjectClassDeclarations, PublicationReplacesAndWithdraws)
         reasonOf<veltra::AttributeNotDefined>([&] { m.classes.publish(4, Car, {position, 9}, true); });
         EXPECT_EQ(published(car, 4), std::vector{speed});
         reasonOf<veltra::ObjectClassNotDefined>([&] { m.classes.publish(4, 99, {}, true); });
-        // Unpublishing with a list withdraws everything.
+        // Unpublishing with a list withdraws everything, and each listed handle, no longer
+        // published, is an inconsistent request (traced on the attribute channel's error level).
         m.classes.publish(4, Car, {position, speed}, true);
-        m.classes.publish(4, Car, {position}, false);
+        testing::internal::CaptureStderr();
+        m.classes.publish(4, Car, {position, speed}, false);
+        const std::string traces = testing::internal::GetCapturedStderr();
         EXPECT_TRUE(published(car, 4).empty());
+        size_t inconsistent = 0;
+        for (size_t at = traces.find("Inconsistent publish request from Federate 4"); at != std::string::npos;
+             at = traces.find("Inconsistent publish request from Federate 4", at + 1))
+            ++inconsistent;
+        EXPECT_EQ(inconsistent, 2u) << traces;
         // A handle listed twice is published once.
         m.classes.publish(4, Car, {speed, speed}, true);
         EXPECT_EQ(car->getAttribute(speed)->getPublishers(), (std::set<FederateHandle>{4}));
@@ -235,8 +243,8 @@ TEST(ObjectClassDeclarations, SubscriptionResultAndRegions)
         Role role(server, 5);
         Model& m = *role.model;
         Regions g;
-        const veltra::RTIRegion* r1 = g.make(0, 10);
-        const veltra::RTIRegion* r2 = g.make(20, 30);
+        const veltra::RTIRegion* r1 = g.make(1, {{0, 10}});
+        const veltra::RTIRegion* r2 = g.make(1, {{20, 30}});
         veltra::ObjectClass* car = m.cls(Car);
 
         EXPECT_FALSE(car->subscribe(3, {}, nullptr));  // empty: no subscriber yet

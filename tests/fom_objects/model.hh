@@ -10,17 +10,13 @@
 
 #include "tests/fom_fixture/federation_fixture.hh"
 
-#include <veltra/Dimension.hh>
 #include <veltra/Object.hh>
 #include <veltra/ObjectAttribute.hh>
 #include <veltra/ObjectClass.hh>
 #include <veltra/ObjectClassAttribute.hh>
 #include <veltra/ObjectClassSet.hh>
 #include <veltra/ObjectSet.hh>
-#include <veltra/RTIRegion.hh>
-#include <veltra/RoutingSpace.hh>
 
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -120,31 +116,6 @@ inline void expectSilence(Federation& fed, FederateHandle n)
     for (size_t i = 0; i < ends.size(); ++i)
         EXPECT_EQ(ends[i].revents, 0) << "federate " << owners[i] << " received more";
 }
-
-// Regions of one two-dimensional space, each extent [lo, hi] on both dimensions.
-struct Regions {
-    std::deque<veltra::RoutingSpace> spaces;
-    std::deque<veltra::RTIRegion> regions;
-
-    Regions()
-    {
-        veltra::RoutingSpace& s = spaces.emplace_back();
-        s.setHandle(1);
-        s.addDimension(veltra::Dimension(1));
-        s.addDimension(veltra::Dimension(2));
-    }
-
-    veltra::RTIRegion* make(uint32_t lo, uint32_t hi)
-    {
-        veltra::RTIRegion& r =
-            regions.emplace_back(static_cast<veltra::RegionHandle>(regions.size() + 1), spaces.front(), 1);
-        for (veltra::DimensionHandle d = 1; d <= 2; ++d) {
-            r.setRangeLowerBound(0, d, lo);
-            r.setRangeUpperBound(0, d, hi);
-        }
-        return &r;
-    }
-};
 
 } // namespace fomtest
 

@@ -39,7 +39,12 @@ struct Scene {
     Regions g;
     veltra::RTIRegion* updateRegion;
 
-    Scene() : m(joinAll()), updateRegion(g.make(0, 10)) { m.classes.publish(2, Car, {position, speed}, true); }
+    Scene() : m(joinAll())
+    {
+        g.make(1, {{0, 10}});
+        updateRegion = &g.regions.back();
+        m.classes.publish(2, Car, {position, speed}, true);
+    }
 
     // Registers the car once the subscriptions are made; the subscribers named discover it.
     void registerCar(std::vector<FederateHandle> discovering)
@@ -79,8 +84,8 @@ TEST(ObjectClassWalk, UpdateReachesEachSubscriberWithItsAttributes)
         s.subscribe(4, Root, {privilege});                // nothing of it
         s.subscribe(5, Car, {speed});                     // two levels: one reflect per level
         s.subscribe(5, Vehicle, {position});
-        s.subscribe(6, Car, {position, speed}, s.g.make(20, 30));  // speed's region disjoint
-        s.subscribe(7, Car, {speed}, s.g.make(5, 40));             // speed's region overlaps
+        s.subscribe(6, Car, {position, speed}, s.g.make(1, {{20, 30}}));  // speed's region disjoint
+        s.subscribe(7, Car, {speed}, s.g.make(1, {{5, 40}}));             // speed's region overlaps
         s.subscribe(8, Truck, {position, load});                   // a sibling class
         s.registerCar({1, 3, 4, 5, 6, 7});
         const std::vector<AttributeHandle> attributes{speed, position};
