@@ -2,15 +2,12 @@
 // subscription, readiness, and one interaction reaching each matching subscriber once.
 #include "tests/fom_fixture/federation_fixture.hh"
 
-#include <veltra/Dimension.hh>
 #include <veltra/Interaction.hh>
 #include <veltra/InteractionBroadcastList.hh>
 #include <veltra/InteractionSet.hh>
 #include <veltra/RTIRegion.hh>
-#include <veltra/RoutingSpace.hh>
 #include <veltra/ValueList.hh>
 
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -65,27 +62,6 @@ struct Tree {
     Interaction* base;
     Interaction* derived;
     Interaction* other;
-};
-
-// One routing space of one dimension and regions [lo, hi] in it.
-struct Regions {
-    std::deque<veltra::RoutingSpace> spaces;
-    std::deque<veltra::RTIRegion> regions;
-
-    Regions()
-    {
-        veltra::RoutingSpace s;
-        s.setHandle(1);
-        s.addDimension(veltra::Dimension(1));
-        spaces.push_back(s);
-    }
-    const veltra::RTIRegion* make(uint32_t lo, uint32_t hi)
-    {
-        auto& r = regions.emplace_back(static_cast<veltra::RegionHandle>(regions.size() + 1), spaces[0], 1);
-        r.setRangeLowerBound(0, 1, lo);
-        r.setRangeUpperBound(0, 1, hi);
-        return &r;
-    }
 };
 
 } // namespace
@@ -219,10 +195,10 @@ TEST(Interaction, ReachesEachMatchingSubscriberOnce)
     for (FederateHandle f : {2, 3, 4, 5, 6})
         fed.join(f);
     Tree t(fed.security.get());
-    Regions g;
-    const auto* update = g.make(10, 20);
-    const auto* overlapping = g.make(15, 30);
-    const auto* disjoint = g.make(21, 30);
+    fomtest::Regions g;
+    const auto* update = g.make(1, {{10, 20}});
+    const auto* overlapping = g.make(1, {{15, 30}});
+    const auto* disjoint = g.make(1, {{21, 30}});
 
     t.base->publish(2);
     t.set.subscribe(2, 1, nullptr, true);   // the sender: never served
@@ -338,10 +314,10 @@ TEST(Interaction, SecurityLevelsDecideWhoMaySubscribeAndPublish)
 TEST(Interaction, KillFederateWithdrawsEverything)
 {
     Tree t(nullptr);
-    Regions g;
+    fomtest::Regions g;
     t.base->publish(4);
     t.base->subscribe(4, nullptr);
-    t.base->subscribe(4, g.make(1, 2));
+    t.base->subscribe(4, g.make(1, {{1, 2}}));
     t.derived->subscribe(4, nullptr);
     t.base->subscribe(5, nullptr);
     t.set.killFederate(4);
