@@ -11,6 +11,7 @@
 #include <veltra/ObjectClassAttribute.hh>
 #include <veltra/ObjectClassSet.hh>
 #include <veltra/RootObject.hh>
+#include <veltra/XmlParser.hh>
 
 #include <fstream>
 #include <functional>
@@ -400,4 +401,14 @@ TEST(FedReader, RealisticModelMatchesTheHandBuiltOne)
     EXPECT_EQ(root.getInteractionClass(2)->getTransport(), veltra::BEST_EFFORT);
     EXPECT_EQ(root.getInteractionClass(3)->getName(), "Other");
     EXPECT_EQ(root.getRoutingSpace(1).getDimensionName(2), "Y");
+}
+
+// XML object models cannot be read: the reader says so and builds nothing.
+TEST(XmlParser, ReadsNothing)
+{
+    RootObject root(nullptr);
+    veltra::XmlParser parser(&root);
+    EXPECT_FALSE(veltra::XmlParser::exists());
+    EXPECT_EQ(parser.parse(filesDir + "/harbour.fed"), nullptr);
+    EXPECT_EQ(root.ObjectClasses->size(), 0u);
 }

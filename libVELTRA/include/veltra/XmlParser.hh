@@ -17,13 +17,14 @@ public:
     static bool exists() { return false; }
 
 private:
-    int freeObjectClassHandle = 0;
-    int freeInteractionClassHandle = 0;
-    int freeAttributeHandle = 0;
-    int freeParameterHandle = 0;
-    int freeSpaceHandle = 0;
+    // What a reader of XML models would number and fill; unused while XML is not supported.
+    [[maybe_unused]] int freeObjectClassHandle = 0;
+    [[maybe_unused]] int freeInteractionClassHandle = 0;
+    [[maybe_unused]] int freeAttributeHandle = 0;
+    [[maybe_unused]] int freeParameterHandle = 0;
+    [[maybe_unused]] int freeSpaceHandle = 0;
     std::string filename;
-    RootObject* root;
+    [[maybe_unused]] RootObject* root;
 };
 
 } // namespace veltra
