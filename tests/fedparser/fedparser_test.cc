@@ -291,6 +291,17 @@ TEST(FedReader, NameCollisionRaisesAndTheNextReadingIsFresh)
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(root.ObjectClasses->size(), 2u);  // the refused twin was freed, not kept
 
+    // The same deep inside, once the parser's stack has grown beyond its first block: the
+    // exception leaves nothing allocated behind (the leak check of the test build sees it).
+    std::string deep;
+    for (int i = 0; i < 100; ++i)
+        deep += "(class D" + std::to_string(i) + " ";
+    TempFile deepTwins(fed(deep + "(class T) (class T)" + std::string(100, ')')));
+    RootObject deepRoot(nullptr);
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(veltra::fedparser::build(deepTwins.path.c_str(), &deepRoot, false), veltra::RTIinternalError);
+    testing::internal::GetCapturedStdout();
+
     // A syntax error deep inside open classes; then the next file reads from its start with
     // line 1, fresh handles and empty class stacks.
     TempFile broken(fed("(class A (class B (class C (attribute x reliable receive) (bad"));
