@@ -1,0 +1,237 @@
+// The FED reader and the object model transfer at scale: a file of 5,000 object classes of 10
+// attributes (100 top classes of 49 subclasses each, plus interactions), a file at the deepest
+// allowed nesting, and the transfer of the large model (convert; send over loopback TCP and
+// read back through NM_Factory; rebuild). Reports the heap peak of each reading.
+#include "platform/net.hh"
+
+#include <veltra/FedParser.hh>
+#include <veltra/NM_Classes.hh>
+#include <veltra/NM_Factory.hh>
+#include <veltra/ObjectClassSet.hh>
+#include <veltra/RootObject.hh>
+#include <veltra/SocketTCP.hh>
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <malloc.h>
+#include <memory>
+#include <new>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+// Heap in use and its peak, through operator new (the model's allocations; the scanner's own
+// buffer of 16 KiB is malloc'ed and not counted).
+namespace {
+std::atomic<size_t> heapNow{0};
+std::atomic<size_t> heapPeak{0};
+} // namespace
+
+void* operator new(size_t n)
+{
+    void* p = std::malloc(n == 0 ? 1 : n);
+    if (p == nullptr)
+        throw std::bad_alloc();
+    const size_t now = heapNow += malloc_usable_size(p);
+    size_t peak = heapPeak.load();
+    while (now > peak && !heapPeak.compare_exchange_weak(peak, now)) {
+    }
+    return p;
+}
+void operator delete(void* p) noexcept
+{
+    if (p != nullptr) {
+        heapNow -= malloc_usable_size(p);
+        std::free(p);
+    }
+}
+void operator delete(void* p, size_t) noexcept { operator delete(p); }
+
+namespace {
+
+std::string attributes(const std::string& prefix, int n, const char* indent)
+{
+    std::string out;
+    for (int a = 0; a < n; ++a)
+        out += std::string(indent) + "(attribute " + prefix + "_a" + std::to_string(a) +
+               (a % 2 == 0 ? " reliable timestamp)\n" : " best_effort receive)\n");
+    return out;
+}
+
+std::string header()
+{
+    return "(FED\n (Federation Bench)\n (FEDversion v1.3)\n (federate \"f\" \"Public\")\n"
+           " (spaces (space Geo (dimension X) (dimension Y)))\n";
+}
+
+// 100 top classes, each with 49 subclasses: 5,000 classes of 10 own attributes; 500
+// interaction classes of 5 parameters.
+std::string largeFile()
+{
+    std::string fed = header() + " (objects\n";
+    for (int t = 0; t < 100; ++t) {
+        std::string top = std::to_string(t);
+        top.insert(top.begin(), 'T');
+        fed.append("  (class ").append(top).append("\n").append(attributes(top, 10, "   "));
+        for (int s = 0; s < 49; ++s) {
+            const std::string sub = top + "S" + std::to_string(s);
+            fed.append("   (class ").append(sub).append("\n").append(attributes(sub, 10, "    ")).append("   )\n");
+        }
+        fed += "  )\n";
+    }
+    fed += " )\n (interactions\n";
+    for (int i = 0; i < 500; ++i) {
+        fed += "  (class I" + std::to_string(i) + " reliable receive";
+        for (int p = 0; p < 5; ++p)
+            fed += " (parameter p" + std::to_string(p) + ")";
+        fed += ")\n";
+    }
+    return fed + " )\n)\n";
+}
+
+// Object and interaction classes nested to the bound, each with one attribute or parameter.
+std::string deepFile()
+{
+    const unsigned depth = veltra::fedparser::maxClassNesting;
+    std::string fed = header() + " (objects\n";
+    for (unsigned d = 0; d < depth; ++d)
+        fed += "(class C" + std::to_string(d) + " (attribute a" + std::to_string(d) + " reliable receive)\n";
+    fed += std::string(depth, ')') + ")\n (interactions\n";
+    for (unsigned d = 0; d < depth; ++d)
+        fed += "(class I" + std::to_string(d) + " reliable receive (parameter p" + std::to_string(d) + ")\n";
+    return fed + std::string(depth, ')') + ")\n)\n";
+}
+
+struct FedFile {
+    explicit FedFile(const std::string& content)
+        : path("/tmp/bench_fed_reader_" + std::to_string(::getpid()) + "_" + std::to_string(content.size()) + ".fed")
+    {
+        std::ofstream(path) << content;
+        bytes = content.size();
+    }
+    ~FedFile() { std::remove(path.c_str()); }
+    std::string path;
+    size_t bytes;
+};
+
+void readInto(veltra::RootObject& root, const FedFile& file, benchmark::State& state)
+{
+    if (veltra::fedparser::build(file.path.c_str(), &root, false) != 0)
+        state.SkipWithError("the FED file was refused");
+}
+
+void BM_ReadFed(benchmark::State& state, const FedFile& file)
+{
+    size_t peak = 0;
+    for (auto _ : state) {
+        const size_t before = heapNow.load();
+        heapPeak = before;
+        auto root = std::make_unique<veltra::RootObject>(nullptr);
+        readInto(*root, file, state);
+        peak = heapPeak.load() - before;
+        state.PauseTiming();
+        root.reset();  // freed outside the timing
+        state.ResumeTiming();
+    }
+    state.counters["file_bytes"] = static_cast<double>(file.bytes);
+    state.counters["heap_peak_MiB"] = static_cast<double>(peak) / (1 << 20);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.bytes));
+}
+
+const FedFile& large()
+{
+    static const FedFile file(largeFile());
+    return file;
+}
+
+const FedFile& deep()
+{
+    static const FedFile file(deepFile());
+    return file;
+}
+
+void BM_ReadLarge(benchmark::State& state) { BM_ReadFed(state, large()); }
+void BM_ReadDeepest(benchmark::State& state) { BM_ReadFed(state, deep()); }
+
+void BM_Convert(benchmark::State& state)
+{
+    veltra::RootObject server(nullptr);
+    readInto(server, large(), state);
+    for (auto _ : state) {
+        veltra::NM_Join_Federation_Execution answer;
+        server.convertToSerializedFOM(answer);
+        benchmark::DoNotOptimize(answer.getObjectClassesSize());
+    }
+}
+
+void BM_Rebuild(benchmark::State& state)
+{
+    veltra::RootObject server(nullptr);
+    readInto(server, large(), state);
+    veltra::NM_Join_Federation_Execution answer;
+    server.convertToSerializedFOM(answer);
+    for (auto _ : state) {
+        auto local = std::make_unique<veltra::RootObject>(nullptr);
+        local->rebuildFromSerializedFOM(answer);
+        benchmark::DoNotOptimize(local->ObjectClasses->size());
+        state.PauseTiming();
+        local.reset();  // freed outside the timing, as after a reading
+        state.ResumeTiming();
+    }
+}
+
+// Convert, send over loopback TCP, receive through the factory, rebuild: the whole join path of
+// the model. The reading side runs on a second thread so a large answer never fills the link.
+void BM_TransferOverLoopback(benchmark::State& state)
+{
+    std::streambuf* saved = std::cout.rdbuf(nullptr);  // sockets print their totals when closed
+    {
+        veltra::RootObject server(nullptr);
+        readInto(server, large(), state);
+        veltra::SocketTCP listener;
+        listener.createTCPServer(0, platform::netLoopback());
+        uint32_t addr = 0;
+        uint16_t port = 0;
+        platform::netLocalName(listener.returnSocket(), addr, port);
+        veltra::SocketTCP client;
+        client.createTCPClient(platform::netNetToHost16(port), platform::netLoopback());
+        veltra::SocketTCP accepted;
+        accepted.accept(&listener);
+
+        rurudu::MessageBuffer buffer;
+        uint64_t bytes = 0;
+        for (auto _ : state) {
+            std::thread reader([&] {
+                std::unique_ptr<veltra::NetworkMessage> m(veltra::NM_Factory::receive(&client));
+                veltra::RootObject local(nullptr);
+                local.rebuildFromSerializedFOM(static_cast<veltra::NM_Join_Federation_Execution&>(*m));
+                benchmark::DoNotOptimize(local.ObjectClasses->size());
+            });
+            veltra::NM_Join_Federation_Execution answer;
+            answer.setFederation(1);
+            answer.setFederate(2);
+            server.convertToSerializedFOM(answer);
+            answer.send(&accepted, buffer);
+            bytes = buffer.size();
+            reader.join();
+        }
+        state.counters["answer_MiB"] = static_cast<double>(bytes) / (1 << 20);
+        state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+    }
+    std::cout.rdbuf(saved);
+}
+
+} // namespace
+
+BENCHMARK(BM_ReadLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadDeepest)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Convert)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Rebuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransferOverLoopback)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();

@@ -1,0 +1,38 @@
+// The reader of federation description (FED) files: fills the server's object model and
+// numbers every handle in it.
+//
+// A FED file is one list in parentheses with five sections in a fixed order (federation name,
+// version, optional federates with their security levels, routing spaces, object classes,
+// interaction classes); keywords match in any case; ";;" starts a comment up to the line end.
+// See the README for an example.
+#ifndef VELTRA_FEDPARSER_HH_INCLUDED
+#define VELTRA_FEDPARSER_HH_INCLUDED
+
+namespace veltra {
+
+class RootObject;
+
+namespace fedparser {
+
+// The deepest nesting of object or interaction classes a file may have; a deeper file ends
+// with "memory exhausted" (result 2), so no file can make the qualified names and inherited
+// copies grow without bound.
+constexpr unsigned maxClassNesting = 256;
+
+// Reads the file into the model and returns
+//   0  read to its end without a syntax error (invalid characters are reported and skipped);
+//   1  the file cannot be opened (nothing written), a syntax error, or a fatal read error
+//      (the message is written);
+//   2  "memory exhausted": the parser's stack or the class nesting bound was exceeded.
+// Every error message goes to standard output as a line end, "<file>:<line>: <message>" and a
+// line end. With verbose, what is built is echoed to standard output, indented.
+//
+// The model keeps what was added before an error: a caller that gets a non-zero result, or an
+// exception raised by the model (a name collision, a lowered security level), discards it.
+// Each call starts a fresh reading whatever the previous one left; one file is read at a time.
+int build(const char* filename, RootObject* root, bool verbose);
+
+} // namespace fedparser
+} // namespace veltra
+
+#endif // VELTRA_FEDPARSER_HH_INCLUDED

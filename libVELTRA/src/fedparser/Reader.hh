@@ -1,0 +1,90 @@
+// What the FED scanner (tokens.l), the grammar (syntax.y) and the reader's actions (Reader.cc)
+// share: the state of the one reading in progress and the grammar actions.
+#pragma once
+
+#include <veltra.hh>
+#include <veltra/RoutingSpace.hh>
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace veltra {
+class Interaction;
+class ObjectClass;
+class RootObject;
+} // namespace veltra
+
+namespace veltra::fedparser {
+
+// Reset by every build.
+struct State {
+    std::string fedFilename;
+    unsigned lineNumber = 1;
+    bool verbose = false;
+    RootObject* rootObject = nullptr;
+    int indentation = 0;
+    std::vector<ObjectClass*> objects;        // open object classes, innermost last
+    std::vector<Interaction*> interactions;   // open interaction classes, innermost last
+    std::string federate;
+    RoutingSpace routingSpace;
+    ObjectClassHandle objectHandle = 1;
+    InteractionClassHandle interactionHandle = 1;
+    ParameterHandle parameterHandle = 1;
+    SpaceHandle spaceHandle = 1;
+    DimensionHandle dimensionHandle = 1;
+    std::string arg;            // text of the last identifier or quoted string
+    std::string timestampArg;   // the last "timestamp" keyword as written
+    std::string attributeName;
+    std::string interactionName;
+    OrderType order = RECEIVE;
+    TransportType transport = RELIABLE;
+};
+
+extern State state;
+
+// The scanner: the next token, 0 at the end of the file.
+int scan(void* scanner);
+// Reads up to size bytes of the file; a read error is fatal.
+size_t readInput(char* buffer, size_t size, FILE* file);
+[[noreturn]] void scannerFatal(const char* message);
+// "\n<file>:<line>: <message>\n" on standard output.
+void reportError(const char* message);
+
+// The parser's stack blocks, freed by the reader when a reading stops on an exception.
+void* stackAllocate(size_t size);
+void stackFree(void* block);
+
+// Grammar actions, in the order the grammar runs them.
+void startFed();
+void federationName();
+void versionName();
+void federateName();
+void federateLevel();
+void openSection(const char* keyword);
+void closeElement();
+void openSpace();
+void addDimension();
+void closeSpace();
+// False when the nesting bound is reached (the parser then stops with "memory exhausted").
+bool openObjectClass();
+void objectClassLevel();
+void attributeName(bool timestampForm);
+void spaceName();
+void addAttribute();
+void closeObjectClass();
+void interactionName();
+bool openInteraction();
+void interactionLevel();
+void addParameter(bool timestampForm);
+void closeInteraction();
+void endFed();
+
+} // namespace veltra::fedparser
+
+// The generated scanner and parser, with prefixed symbols.
+int fedparse(void* scanner);
+int fedlex_init(void** scanner);
+int fedlex_destroy(void* scanner);
+void fedset_in(FILE* file, void* scanner);

@@ -1,0 +1,425 @@
+// The FED reader on real files: accepted and refused forms with their exact error lines and
+// results, the handle numbering, security levels in the server role, the verbose echo, files
+// that cannot be read, fresh state after a failure, and the nesting bound.
+#include "tests/fom_fixture/federation_fixture.hh"
+#include "tests/fom_objects/model.hh"
+
+#include <veltra/FedParser.hh>
+#include <veltra/Interaction.hh>
+#include <veltra/InteractionSet.hh>
+#include <veltra/ObjectClass.hh>
+#include <veltra/ObjectClassAttribute.hh>
+#include <veltra/ObjectClassSet.hh>
+#include <veltra/RootObject.hh>
+#include <veltra/XmlParser.hh>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using fomtest::reasonOf;
+using veltra::RootObject;
+
+namespace {
+
+const std::string filesDir = VELTRA_FED_FILES;
+
+// A FED file written for one test and removed after it.
+class TempFile {
+public:
+    explicit TempFile(const std::string& content)
+        : path(testing::TempDir() + "fedparser_" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + ".fed")
+    {
+        std::ofstream(path, std::ios::binary) << content;
+    }
+    ~TempFile() { std::remove(path.c_str()); }
+    const std::string path;
+
+private:
+    static inline int counter = 0;
+};
+
+struct Reading {
+    int result;
+    std::string out;  // standard output during the reading
+};
+
+Reading read(const std::string& path, RootObject& root, bool verbose = false)
+{
+    testing::internal::CaptureStdout();
+    const int result = veltra::fedparser::build(path.c_str(), &root, verbose);
+    return {result, testing::internal::GetCapturedStdout()};
+}
+
+std::string errorLine(const std::string& path, int line, const std::string& message)
+{
+    return "\n" + path + ":" + std::to_string(line) + ": " + message + "\n";
+}
+
+// The five required clauses around the given objects and interactions.
+std::string fed(const std::string& objects, const std::string& interactions = "", const std::string& spaces = "")
+{
+    return "(FED\n(Federation F)\n(FEDversion v)\n(spaces " + spaces + ")\n(objects " + objects + ")\n(interactions " +
+           interactions + "))\n";
+}
+
+std::vector<std::string> attributeNames(const veltra::ObjectClass& c)
+{
+    std::vector<std::string> names;
+    for (const auto& [handle, attribute] : c.getHandleClassAttributeMap())
+        names.push_back(std::to_string(handle) + ":" + attribute->getName());
+    return names;
+}
+
+std::vector<std::string> parameterNames(const veltra::Interaction& c)
+{
+    std::vector<std::string> names;
+    for (const auto& [handle, parameter] : c.getHandleParameterMap())
+        names.push_back(std::to_string(handle) + ":" + parameter->getName());
+    return names;
+}
+
+struct Case {
+    const char* name;
+    std::string content;
+    int result;
+    // The error lines expected, each as (line, message); the reading writes nothing else.
+    std::vector<std::pair<int, std::string>> errors;
+    std::function<void(RootObject&)> check;
+};
+
+} // namespace
+
+TEST(FedReader, TableOfSmallFiles)
+{
+    const std::vector<Case> cases = {
+        {"smallest file", fed(""), 0, {}, [](RootObject& r) {
+             EXPECT_EQ(r.ObjectClasses->size(), 0u);
+             EXPECT_EQ(r.Interactions->size(), 0u);
+             EXPECT_TRUE(r.getRoutingSpaces().empty());
+         }},
+        {"spaces clause missing", "(FED\n(Federation F)\n(FEDversion v)\n(objects)\n(interactions))\n", 1,
+         {{4, "syntax error"}}, nullptr},
+        {"keywords in any case", "(fed (FEDERATION F) (fedVersion v) (SPACES (Space S (DIMENSION d)))\n"
+                                 "(Objects (CLASS C (ATTRIBUTE a RELIABLE TIMESTAMP)))\n"
+                                 "(INTERACTIONS (Class I Best_Effort Receive (PARAMETER p))))",
+         0, {}, [](RootObject& r) {
+             EXPECT_EQ(r.getRoutingSpaceHandle("S"), 1u);
+             auto& a = *r.getObjectClass(1)->getAttribute(1);
+             EXPECT_EQ(a.getName(), "a");
+             EXPECT_EQ(a.transport, veltra::RELIABLE);
+             EXPECT_EQ(a.order, veltra::TIMESTAMP);
+             EXPECT_EQ(r.getInteractionClass(1)->getTransport(), veltra::BEST_EFFORT);
+             EXPECT_EQ(r.getInteractionClass(1)->getOrder(), veltra::RECEIVE);
+         }},
+        {"comments count lines", ";; one\n;; two\n(FED\n(Federation F) ;; three\n(FEDversion v)\n;; six\n(spaces ) )\n",
+         1, {{7, "syntax error"}}, nullptr},
+        {"CR-LF line ends", "(FED\r\n(Federation F)\r\n;; note\r\n(FEDversion v)\r\n(spaces)\r\n(objects (class A))\r\n"
+                            "(interactions))\r\n",
+         0, {}, [](RootObject& r) { EXPECT_EQ(r.getObjectClass(1)->getName(), "A"); }},
+        {"a lone carriage return", fed("(class A\r)"), 0, {{5, "invalid character"}}, nullptr},
+        {"invalid characters skipped", "(FED\n(Federation F) #\n(FEDversion v)\n(spaces) 7\n(objects)\n(interactions))\n",
+         0, {{2, "invalid character"}, {4, "invalid character"}}, nullptr},
+        {"bytes above 127", fed("(class \xC3\xA9t\xC3\xA9)"), 0,
+         {{5, "invalid character"}, {5, "invalid character"}, {5, "invalid character"}, {5, "invalid character"}},
+         [](RootObject& r) { EXPECT_EQ(r.getObjectClass(1)->getName(), "t"); }},
+        {"level alone is no body", fed("(class A (sec_level Public))"), 1, {{5, "syntax error"}}, nullptr},
+        {"level then attribute", fed("(class A (sec_level Public) (attribute x reliable receive))"), 0, {}, nullptr},
+        {"level then subclass", fed("(class A (sec_level Public) (class B))"), 0, {}, nullptr},
+        {"level after an attribute", fed("(class A (attribute x reliable receive) (sec_level Public))"), 1,
+         {{5, "syntax error"}}, nullptr},
+        {"attribute named timestamp", fed("(class A (attribute timestamp reliable receive))"), 0, {},
+         [](RootObject& r) { EXPECT_EQ(r.getObjectClass(1)->getAttribute(1)->getName(), "timestamp"); }},
+        {"attribute TimeStamp keeps its spelling", fed("(class A (attribute TimeStamp reliable receive))"), 0, {},
+         [](RootObject& r) { EXPECT_EQ(r.getObjectClass(1)->getAttribute(1)->getName(), "TimeStamp"); }},
+        {"attribute timestamp with timestamp order", fed("(class A (attribute timestamp reliable timestamp))"), 1,
+         {{5, "syntax error"}}, nullptr},
+        {"quoted timestamp is a plain name", fed("(class A (attribute \"timestamp\" reliable timestamp))",
+                                                 "(class \"timestamp\" reliable timestamp)"),
+         0, {}, [](RootObject& r) {
+             EXPECT_EQ(r.getObjectClass(1)->getAttribute(1)->order, veltra::TIMESTAMP);
+             EXPECT_EQ(r.getInteractionClass(1)->getName(), "timestamp");
+         }},
+        {"interaction named timestamp", fed("", "(class timestamp reliable receive)"), 1, {{6, "syntax error"}},
+         nullptr},
+        {"parameter named timestamp", fed("", "(class I reliable receive (parameter timestamp))"), 0, {},
+         [](RootObject& r) { EXPECT_EQ(r.getInteractionClass(1)->getParameterName(1), "timestamp"); }},
+        {"order before transport", fed("(class A (attribute x receive reliable))"), 1, {{5, "syntax error"}},
+         nullptr},
+        {"same attribute name twice", fed("(class A (attribute x reliable receive) (attribute x reliable receive))"),
+         0, {}, [](RootObject& r) {
+             EXPECT_EQ(attributeNames(*r.getObjectClass(1)), (std::vector<std::string>{"1:x", "2:x"}));
+         }},
+        {"quoted names keep blanks", "(FED (Federation \"My Federation\") (FEDversion \"\") (spaces)\n"
+                                     "(objects (class \"Big Ship\" (attribute \"top speed\" reliable receive)))"
+                                     " (interactions))",
+         0, {}, [](RootObject& r) {
+             EXPECT_EQ(r.ObjectClasses->getObjectClassHandle("Big Ship"), 1u);
+             EXPECT_EQ(r.getObjectClass(1)->getAttributeHandle("top speed"), 1u);
+         }},
+        {"comment on the last line without line end",
+         "(FED (Federation F) (FEDversion v) (spaces) (objects) (interactions))\n;; end", 1,
+         {{2, "invalid character"}, {2, "invalid character"}, {2, "syntax error"}}, nullptr},
+        {"interaction without s", "(FED (Federation F) (FEDversion v) (spaces) (objects) (interaction))", 1,
+         {{1, "syntax error"}}, nullptr},
+        {"text after the file", fed("") + "(objects)", 1, {{7, "syntax error"}}, nullptr},
+        {"a keyword needs no separator", fed("(classX (attribute\"y\"reliable receive))"), 0, {},
+         [](RootObject& r) {
+             EXPECT_EQ(r.getObjectClass(1)->getName(), "X");
+             EXPECT_EQ(r.getObjectClass(1)->getAttribute(1)->getName(), "y");
+         }},
+        {"space name after the order word is not recorded",
+         fed("(class A (attribute x best_effort receive S))", "(class I reliable timestamp S)", "(space S (dimension d))"),
+         0, {}, [](RootObject& r) {
+             EXPECT_EQ(r.getObjectClass(1)->getAttribute(1)->getSpace(), 0u);
+             EXPECT_EQ(r.getInteractionClass(1)->getSpace(), 0u);
+         }},
+        {"the model keeps what came before a syntax error", fed("(class A (attribute x reliable receive)) (class B ))"),
+         1, {{5, "syntax error"}}, [](RootObject& r) {
+             EXPECT_EQ(r.ObjectClasses->size(), 2u);
+             EXPECT_EQ(r.getObjectClass(1)->getHandleClassAttributeMap().size(), 1u);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFile file(c.content);
+        RootObject root(nullptr);
+        const Reading r = read(file.path, root);
+        EXPECT_EQ(r.result, c.result);
+        std::string expected;
+        for (const auto& [line, message] : c.errors)
+            expected += errorLine(file.path, line, message);
+        EXPECT_EQ(r.out, expected);
+        if (c.check)
+            c.check(root);
+    }
+}
+
+TEST(FedReader, HandleNumbering)
+{
+    RootObject root(nullptr);
+    ASSERT_EQ(read(filesDir + "/harbour.fed", root).result, 0);
+
+    const std::vector<std::pair<std::string, std::vector<std::string>>> classes = {
+        {"ObjectRoot", {"1:privilegeToDelete"}},
+        {"Vessel", {"1:privilegeToDelete", "2:name", "3:position"}},
+        {"Vessel.Tanker", {"1:privilegeToDelete", "2:name", "3:position", "4:cargo"}},
+        {"Crane", {"1:privilegeToDelete", "2:load"}},
+    };
+    ASSERT_EQ(root.ObjectClasses->size(), classes.size());
+    for (veltra::ObjectClassHandle h = 1; h <= classes.size(); ++h) {
+        const veltra::ObjectClass& c = *root.getObjectClass(h);
+        EXPECT_EQ(c.getName(), classes[h - 1].first);
+        EXPECT_EQ(attributeNames(c), classes[h - 1].second) << c.getName();
+    }
+    EXPECT_EQ(root.getObjectClass(3)->getSuperclass(), 2u);
+    EXPECT_EQ(root.getObjectClass(4)->getSuperclass(), 1u);
+    EXPECT_EQ(root.ObjectClasses->getObjectClassHandle("ObjectRoot.Vessel.Tanker"), 3u);
+
+    const std::vector<std::pair<std::string, std::vector<std::string>>> interactions = {
+        {"InteractionRoot", {}},
+        {"Berth", {"1:vessel", "2:quay"}},
+        {"Berth.Emergency", {"1:vessel", "2:quay", "3:reason"}},
+        {"Depart", {"4:vessel"}},  // same top-level class: the counter goes on
+    };
+    ASSERT_EQ(root.Interactions->size(), interactions.size());
+    for (veltra::InteractionClassHandle h = 1; h <= interactions.size(); ++h) {
+        const veltra::Interaction& c = *root.getInteractionClass(h);
+        EXPECT_EQ(c.getName(), interactions[h - 1].first);
+        EXPECT_EQ(parameterNames(c), interactions[h - 1].second) << c.getName();
+    }
+    EXPECT_EQ(root.getInteractionClass(3)->getTransport(), veltra::BEST_EFFORT);
+    EXPECT_EQ(root.getInteractionClass(2)->getOrder(), veltra::TIMESTAMP);
+
+    ASSERT_EQ(root.getRoutingSpaces().size(), 1u);
+    const veltra::RoutingSpace& quay = root.getRoutingSpace(1);
+    EXPECT_EQ(quay.getName(), "Quay");
+    EXPECT_EQ(quay.getDimensionHandle("X"), 1u);
+    EXPECT_EQ(quay.getDimensionHandle("Y"), 2u);
+    // The local role resolves no level.
+    EXPECT_EQ(root.getObjectClass(4)->getSecurityLevelId(), 0);
+
+    // Parameters start again at 1 under a second top-level interaction class; spaces count on.
+    TempFile two(fed("", "(class A reliable receive (parameter a) (class B reliable receive (parameter b)))"
+                         "(class C reliable receive (parameter c))",
+                     "(space S1 (dimension d1)) (space S2 (dimension e1) (dimension e2))"));
+    RootObject second(nullptr);
+    ASSERT_EQ(read(two.path, second).result, 0);
+    EXPECT_EQ(parameterNames(*second.getInteractionClass(2)), (std::vector<std::string>{"1:a", "2:b"}));
+    EXPECT_EQ(parameterNames(*second.getInteractionClass(3)), (std::vector<std::string>{"1:c"}));
+    EXPECT_EQ(second.getRoutingSpaceHandle("S2"), 2u);
+    EXPECT_EQ(second.getRoutingSpace(2).getDimensionName(2), "e2");
+}
+
+TEST(FedReader, SecurityLevelsInTheServerRole)
+{
+    fomtest::Federation federation;
+    veltra::SecurityServer& security = *federation.security;
+    RootObject root(&security);
+    ASSERT_EQ(read(filesDir + "/harbour.fed", root).result, 0);
+    // "Public" first (0), then "Restricted" (1) in order of first use.
+    EXPECT_EQ(security.getLevel("pilot"), 0);
+    EXPECT_EQ(security.getLevel("customs"), 1);
+    EXPECT_EQ(root.getObjectClass(4)->getSecurityLevelId(), 1);
+    EXPECT_EQ(root.getObjectClass(4)->getAttribute(2)->level, 1);  // its own attribute takes its level
+    EXPECT_EQ(root.getObjectClass(2)->getSecurityLevelId(), 0);
+
+    // A subclass may not take another non-public level than its parent's.
+    TempFile lowered(fed("(class A (sec_level Red) (class B (sec_level Blue)))"));
+    RootObject other(&security);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(reasonOf<veltra::SecurityError>([&] { veltra::fedparser::build(lowered.path.c_str(), &other, false); }),
+              "Attempt to lower object class level.");
+    TempFile loweredInteraction(fed("", "(class A reliable receive (sec_level Red) "
+                                        "(class B reliable receive (sec_level Blue)))"));
+    RootObject third(&security);
+    EXPECT_EQ(reasonOf<veltra::SecurityError>(
+                  [&] { veltra::fedparser::build(loweredInteraction.path.c_str(), &third, false); }),
+              "Attempt to lower interaction class level.");
+    testing::internal::GetCapturedStdout();
+}
+
+TEST(FedReader, NameCollisionRaisesAndTheNextReadingIsFresh)
+{
+    TempFile twins(fed("(class A (class B) (class B))"));
+    RootObject root(nullptr);
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(veltra::fedparser::build(twins.path.c_str(), &root, false), veltra::RTIinternalError);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(root.ObjectClasses->size(), 2u);  // the refused twin was freed, not kept
+
+    // The same deep inside, once the parser's stack has grown beyond its first block: the
+    // exception leaves nothing allocated behind (the leak check of the test build sees it).
+    std::string deep;
+    for (int i = 0; i < 100; ++i)
+        deep += "(class D" + std::to_string(i) + " ";
+    TempFile deepTwins(fed(deep + "(class T) (class T)" + std::string(100, ')')));
+    RootObject deepRoot(nullptr);
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(veltra::fedparser::build(deepTwins.path.c_str(), &deepRoot, false), veltra::RTIinternalError);
+    testing::internal::GetCapturedStdout();
+
+    // A syntax error deep inside open classes; then the next file reads from its start with
+    // line 1, fresh handles and empty class stacks.
+    TempFile broken(fed("(class A (class B (class C (attribute x reliable receive) (bad"));
+    RootObject brokenRoot(nullptr);
+    EXPECT_EQ(read(broken.path, brokenRoot).result, 1);
+    TempFile good("\n\n(FED (Federation F) (FEDversion v) (spaces) (objects (class Z (attribute z reliable receive)))"
+                  " (interactions (class I reliable receive (parameter p)))) #");
+    RootObject goodRoot(nullptr);
+    const Reading r = read(good.path, goodRoot);
+    EXPECT_EQ(r.result, 0);
+    EXPECT_EQ(r.out, errorLine(good.path, 3, "invalid character"));
+    EXPECT_EQ(goodRoot.getObjectClass(1)->getName(), "Z");
+    EXPECT_EQ(goodRoot.getObjectClass(1)->getSuperclass(), 0u);
+    EXPECT_EQ(goodRoot.getInteractionClass(1)->getParameterName(1), "p");
+}
+
+TEST(FedReader, FilesThatCannotBeRead)
+{
+    RootObject root(nullptr);
+    const Reading missing = read(testing::TempDir() + "no_such_file.fed", root);
+    EXPECT_EQ(missing.result, 1);
+    EXPECT_EQ(missing.out, "");
+
+    // A directory opens on Linux and fails at its first read: reported, and the process lives.
+    const std::string dir = testing::TempDir();
+    const Reading directory = read(dir, root);
+    EXPECT_EQ(directory.result, 1);
+    EXPECT_EQ(directory.out, errorLine(dir, 1, "input in scanner failed: Is a directory"));
+    EXPECT_EQ(root.ObjectClasses->size(), 0u);
+
+    RootObject after(nullptr);
+    TempFile good(fed("(class A)"));
+    EXPECT_EQ(read(good.path, after).result, 0);
+}
+
+TEST(FedReader, NestingBound)
+{
+    const auto nested = [](unsigned depth, bool interactions) {
+        std::string body;
+        for (unsigned i = 0; i < depth; ++i)
+            body += interactions ? "(class C" + std::to_string(i) + " reliable receive (parameter p) "
+                                 : "(class C" + std::to_string(i) + " (attribute a reliable receive) ";
+        body += std::string(depth, ')');
+        return interactions ? fed("", body) : fed(body);
+    };
+    for (bool interactions : {false, true}) {
+        SCOPED_TRACE(interactions ? "interactions" : "objects");
+        {
+            TempFile file(nested(veltra::fedparser::maxClassNesting, interactions));
+            RootObject root(nullptr);
+            EXPECT_EQ(read(file.path, root).result, 0);
+            const veltra::Handle deepest = veltra::fedparser::maxClassNesting;
+            if (interactions)
+                EXPECT_EQ(root.getInteractionClass(deepest)->getHandleParameterMap().size(), deepest);
+            else
+                EXPECT_EQ(root.getObjectClass(deepest)->getHandleClassAttributeMap().size(), deepest);
+        }
+        TempFile tooDeep(nested(veltra::fedparser::maxClassNesting + 1, interactions));
+        RootObject root(nullptr);
+        const Reading r = read(tooDeep.path, root);
+        EXPECT_EQ(r.result, 2);
+        EXPECT_EQ(r.out, errorLine(tooDeep.path, interactions ? 6 : 5, "memory exhausted"));
+    }
+}
+
+TEST(FedReader, VerboseEcho)
+{
+    RootObject root(nullptr);
+    const std::string path = filesDir + "/harbour.fed";
+    std::ifstream expectedFile(filesDir + "/harbour.echo", std::ios::binary);
+    std::stringstream expected;
+    expected << expectedFile.rdbuf();
+    const Reading r = read(path, root, true);
+    EXPECT_EQ(r.result, 0);
+    EXPECT_EQ(r.out, expected.str());
+
+    // Without verbose nothing but error lines.
+    RootObject quiet(nullptr);
+    EXPECT_EQ(read(path, quiet).out, "");
+}
+
+// The model the object class tests build by hand, read from its FED file: the same classes,
+// names, handles, superclasses and attributes.
+TEST(FedReader, RealisticModelMatchesTheHandBuiltOne)
+{
+    RootObject root(nullptr);
+    ASSERT_EQ(read(filesDir + "/vehicles.fed", root).result, 0);
+    fomtest::Model byHand(nullptr);
+
+    ASSERT_EQ(root.ObjectClasses->size(), byHand.classes.size());
+    for (auto it = byHand.classes.handled_begin(); it != byHand.classes.handled_end(); ++it) {
+        const veltra::ObjectClass& expected = *it->second;
+        const veltra::ObjectClass& got = *root.getObjectClass(expected.getHandle());
+        SCOPED_TRACE(expected.getName());
+        EXPECT_EQ(got.getName(), expected.getName());
+        EXPECT_EQ(got.getSuperclass(), expected.getSuperclass());
+        EXPECT_EQ(attributeNames(got), attributeNames(expected));
+        EXPECT_EQ(root.ObjectClasses->getObjectClassHandle(expected.getName()), expected.getHandle());
+    }
+    EXPECT_EQ(root.ObjectClasses->getObjectClassHandle("Vehicle.Car"), fomtest::Car);
+    EXPECT_EQ(root.getObjectClass(fomtest::Truck)->getAttributeHandle("load"), fomtest::load);
+
+    // The interaction classes of the interaction tests: Base (1) with a and b, Base.Derived (2)
+    // adding c, Other (3).
+    EXPECT_EQ(root.getInteractionClass(1)->getName(), "Base");
+    EXPECT_EQ(parameterNames(*root.getInteractionClass(2)), (std::vector<std::string>{"1:a", "2:b", "3:c"}));
+    EXPECT_EQ(root.getInteractionClass(2)->getName(), "Base.Derived");
+    EXPECT_EQ(root.getInteractionClass(2)->getTransport(), veltra::BEST_EFFORT);
+    EXPECT_EQ(root.getInteractionClass(3)->getName(), "Other");
+    EXPECT_EQ(root.getRoutingSpace(1).getDimensionName(2), "Y");
+}
+
+// XML object models cannot be read: the reader says so and builds nothing.
+TEST(XmlParser, ReadsNothing)
+{
+    RootObject root(nullptr);
+    veltra::XmlParser parser(&root);
+    EXPECT_FALSE(veltra::XmlParser::exists());
+    EXPECT_EQ(parser.parse(filesDir + "/harbour.fed"), nullptr);
+    EXPECT_EQ(root.ObjectClasses->size(), 0u);
+}

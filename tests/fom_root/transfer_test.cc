@@ -1,0 +1,230 @@
+// The object model in the join answer, end to end on real parts: a FED file read into the
+// server's model, written into the join answer, sent over a loopback TCP link, read back
+// through NM_Factory and rebuilt into a local-role model that agrees in every name and handle.
+// Hostile answers raise and never abort.
+#include "tests/fom_fixture/federation_fixture.hh"
+
+#include <veltra/FedParser.hh>
+#include <veltra/Interaction.hh>
+#include <veltra/InteractionSet.hh>
+#include <veltra/ObjectClass.hh>
+#include <veltra/ObjectClassAttribute.hh>
+#include <veltra/ObjectClassSet.hh>
+#include <veltra/RootObject.hh>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using fomtest::reasonOf;
+using veltra::NM_Join_Federation_Execution;
+using veltra::RootObject;
+
+namespace {
+
+const std::string filesDir = VELTRA_FED_FILES;
+
+void readFile(const std::string& path, RootObject& root)
+{
+    testing::internal::CaptureStdout();
+    const int result = veltra::fedparser::build(path.c_str(), &root, false);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(result, 0) << path;
+}
+
+// The handle a name resolves to, or "none" (a class literally named "ObjectRoot.X" resolves
+// as "X" after the root is removed, and is found by handle only).
+template <class Set>
+std::string byName(const Set& set, const std::string& name)
+{
+    try {
+        return std::to_string(set.getHandleFromName(name));
+    }
+    catch (const veltra::NameNotFound&) {
+        return "none";
+    }
+}
+
+// Everything that travels, one line per element, from the model's own look-ups.
+std::string describe(const RootObject& root)
+{
+    std::ostringstream out;
+    for (const veltra::RoutingSpace& s : root.getRoutingSpaces()) {
+        out << "space " << s.getHandle() << " " << s.getName() << ":";
+        for (const veltra::Dimension& d : s.getDimensions())
+            out << " " << d.getHandle() << "=" << d.getName();
+        out << "\n";
+    }
+    for (auto it = root.ObjectClasses->handled_begin(); it != root.ObjectClasses->handled_end(); ++it) {
+        const veltra::ObjectClass& c = *it->second;
+        out << "class " << c.getHandle() << " " << c.getName() << " super " << c.getSuperclass() << " by name "
+            << byName(*root.ObjectClasses, c.getName()) << ":";
+        for (const auto& [h, a] : c.getHandleClassAttributeMap())
+            out << " " << h << "=" << a->getName() << "/" << a->transport << a->order << a->getSpace();
+        out << "\n";
+    }
+    for (auto it = root.Interactions->handled_begin(); it != root.Interactions->handled_end(); ++it) {
+        const veltra::Interaction& c = *it->second;
+        out << "interaction " << c.getHandle() << " " << c.getName() << " super " << c.getSuperclass() << " by name "
+            << byName(*root.Interactions, c.getName()) << " " << c.getTransport() << c.getOrder()
+            << c.getSpace() << ":";
+        for (const auto& [h, p] : c.getHandleParameterMap())
+            out << " " << h << "=" << p->getName();
+        out << "\n";
+    }
+    return out.str();
+}
+
+std::vector<std::string> recordNames(const NM_Join_Federation_Execution& m)
+{
+    std::vector<std::string> names;
+    for (const auto& c : m.getObjectClasses()) {
+        std::string line = c.getName() + "(" + std::to_string(c.getHandle()) + "<" + std::to_string(c.getSuperClass()) + ")";
+        for (const auto& a : c.getAttributes())
+            line += " " + std::to_string(a.getHandle()) + ":" + a.getName();
+        names.push_back(line);
+    }
+    for (const auto& c : m.getInteractionClasses()) {
+        std::string line = c.getName() + "(" + std::to_string(c.getInteractionClass()) + "<" +
+                           std::to_string(c.getSuperClass()) + ")";
+        for (const auto& p : c.getParameters())
+            line += " " + std::to_string(p.getHandle()) + ":" + p.getName();
+        names.push_back(line);
+    }
+    return names;
+}
+
+} // namespace
+
+TEST(Transfer, FedFileToLocalModelOverLoopback)
+{
+    fomtest::Federation fed;
+    auto& end = fed.join(5);
+    RootObject server(fed.security.get());
+    readFile(filesDir + "/harbour.fed", server);
+
+    NM_Join_Federation_Execution answer;
+    answer.setFederation(fed.federation());
+    answer.setFederate(5);
+    server.convertToSerializedFOM(answer);
+    rurudu::MessageBuffer buffer;
+    answer.send(fed.security->getSocketLink(5), buffer);
+
+    auto received = end.expect<NM_Join_Federation_Execution>();
+    ASSERT_NE(received, nullptr);
+    // Relative names, own attributes and parameters only.
+    EXPECT_EQ(recordNames(*received), (std::vector<std::string>{
+                                          "ObjectRoot(1<0) 1:privilegeToDelete",
+                                          "Vessel(2<1) 2:name 3:position",
+                                          "Tanker(3<2) 4:cargo",
+                                          "Crane(4<1) 2:load",
+                                          "InteractionRoot(1<0)",
+                                          "Berth(2<1) 1:vessel 2:quay",
+                                          "Emergency(3<2) 3:reason",
+                                          "Depart(4<1) 4:vessel",
+                                      }));
+    ASSERT_EQ(received->getRoutingSpacesSize(), 1u);
+    EXPECT_EQ(received->getRoutingSpaces(0).getDimensionsSize(), 2u);
+
+    RootObject local(nullptr);
+    local.rebuildFromSerializedFOM(*received);
+    EXPECT_EQ(describe(local), describe(server));
+    EXPECT_NE(describe(local).find("class 3 Vessel.Tanker super 2 by name 3"), std::string::npos);
+    // Levels do not travel: the restricted class is public on the local side.
+    EXPECT_EQ(server.getObjectClass(4)->getSecurityLevelId(), 1);
+    EXPECT_EQ(local.getObjectClass(4)->getSecurityLevelId(), 0);
+    for (const char* name : {"ObjectRoot.Vessel.Tanker", "Vessel.Tanker", "Tanker", "Crane"})
+        EXPECT_EQ(local.ObjectClasses->getObjectClassHandle(name), server.ObjectClasses->getObjectClassHandle(name))
+            << name;
+    EXPECT_EQ(local.Interactions->getParameterHandle("reason", 3), 3u);
+}
+
+TEST(Transfer, NamesUnderRootNamedParentsAndEmptyModels)
+{
+    // A class under a root-named parent whose own name begins with the parent's name keeps it.
+    const std::string path = testing::TempDir() + "transfer_root_named.fed";
+    {
+        std::ofstream(path) << "(FED (Federation F) (FEDversion v) (spaces)\n"
+                               "(objects (class ObjectRoot (class ObjectRoot.X (class Y))))\n"
+                               "(interactions (class HLAinteractionRoot reliable receive"
+                               " (class HLAinteractionRoot.Z reliable receive))))\n";
+    }
+    RootObject server(nullptr);
+    readFile(path, server);
+    std::remove(path.c_str());
+    NM_Join_Federation_Execution answer;
+    server.convertToSerializedFOM(answer);
+    EXPECT_EQ(answer.getRoutingSpacesSize(), 0u);
+    EXPECT_EQ(recordNames(answer), (std::vector<std::string>{"ObjectRoot(1<0)", "ObjectRoot.X(2<1)", "Y(3<2)",
+                                                             "HLAinteractionRoot(1<0)", "HLAinteractionRoot.Z(2<1)"}));
+    RootObject local(nullptr);
+    local.rebuildFromSerializedFOM(answer);
+    EXPECT_EQ(describe(local), describe(server));
+    EXPECT_EQ(local.getObjectClass(3)->getName(), "ObjectRoot.X.Y");
+
+    NM_Join_Federation_Execution empty;
+    RootObject nothing(nullptr);
+    nothing.convertToSerializedFOM(empty);
+    RootObject rebuilt(nullptr);
+    rebuilt.rebuildFromSerializedFOM(empty);
+    EXPECT_EQ(describe(rebuilt), "");
+}
+
+TEST(Transfer, HostileJoinAnswersRaise)
+{
+    RootObject server(nullptr);
+    readFile(filesDir + "/harbour.fed", server);
+    NM_Join_Federation_Execution valid;
+    server.convertToSerializedFOM(valid);
+
+    struct Mutation {
+        const char* name;
+        std::function<void(NM_Join_Federation_Execution&)> change;
+        std::function<void(RootObject&, const NM_Join_Federation_Execution&)> expectRaise;
+    };
+    const auto internal = [](RootObject& r, const NM_Join_Federation_Execution& m) {
+        EXPECT_THROW(r.rebuildFromSerializedFOM(m), veltra::RTIinternalError);
+    };
+    const std::vector<Mutation> mutations = {
+        {"superclass not yet sent", [](auto& m) { m.getObjectClasses(1).setSuperClass(3); },
+         [](RootObject& r, const auto& m) {
+             EXPECT_EQ(reasonOf<veltra::ObjectClassNotDefined>([&] { r.rebuildFromSerializedFOM(m); }),
+                       "Unknown Object Handle <3>");
+         }},
+        {"its own superclass", [](auto& m) { m.getObjectClasses(0).setSuperClass(1); },
+         [](RootObject& r, const auto& m) { EXPECT_THROW(r.rebuildFromSerializedFOM(m), veltra::ObjectClassNotDefined); }},
+        {"interaction superclass not yet sent", [](auto& m) { m.getInteractionClasses(0).setSuperClass(9); },
+         [](RootObject& r, const auto& m) {
+             EXPECT_THROW(r.rebuildFromSerializedFOM(m), veltra::InteractionClassNotDefined);
+         }},
+        {"object class handle 0", [](auto& m) { m.getObjectClasses(2).setHandle(0); }, internal},
+        {"object class handle used twice", [](auto& m) { m.getObjectClasses(3).setHandle(2); }, internal},
+        {"two classes of one name", [](auto& m) { m.getObjectClasses(3).setName("Vessel"); }, internal},
+        {"attribute handle out of order", [](auto& m) { m.getObjectClasses(1).getAttributes(1).setHandle(7); },
+         internal},
+        {"attribute handle of an inherited one", [](auto& m) { m.getObjectClasses(3).getAttributes(0).setHandle(1); },
+         internal},
+        {"attribute in a space never sent", [](auto& m) { m.getObjectClasses(1).getAttributes(0).setSpaceHandle(2); },
+         internal},
+        {"dimension handles out of order", [](auto& m) { m.getRoutingSpaces(0).getDimensions(0).setHandle(2); },
+         internal},
+        {"dimension handle 0", [](auto& m) { m.getRoutingSpaces(0).getDimensions(1).setHandle(0); }, internal},
+        {"space handle out of order", [](auto& m) { m.getRoutingSpaces(0).setSpace(4); }, internal},
+        {"interaction class handle 0", [](auto& m) { m.getInteractionClasses(1).setInteractionClass(0); }, internal},
+        {"interaction in a space never sent", [](auto& m) { m.getInteractionClasses(1).setSpace(5); }, internal},
+        {"parameter handle 0", [](auto& m) { m.getInteractionClasses(1).getParameters(0).setHandle(0); }, internal},
+        {"parameter handle of an inherited one",
+         [](auto& m) { m.getInteractionClasses(2).getParameters(0).setHandle(2); }, internal},
+    };
+    for (const Mutation& mutation : mutations) {
+        SCOPED_TRACE(mutation.name);
+        NM_Join_Federation_Execution hostile = valid;
+        mutation.change(hostile);
+        RootObject local(nullptr);
+        mutation.expectRaise(local, hostile);
+    }
+    RootObject local(nullptr);
+    local.rebuildFromSerializedFOM(valid);  // the unchanged answer still rebuilds
+    EXPECT_EQ(describe(local), describe(server));
+}
