@@ -12,6 +12,7 @@
 #include <veltra/ObjectClassSet.hh>
 #include <veltra/RootObject.hh>
 
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
