@@ -22,6 +22,7 @@
 #include <veltra/BasicMessage.hh>
 #include <veltra/Extent.hh>
 #include <veltra/Message.hh>
+#include <veltra/MessageTable.hh>
 #include <veltra/ValueList.hh>
 
 #include <rurudu/MessageBuffer.hh>
@@ -35,26 +36,6 @@
 namespace veltra {
 
 namespace message_detail {
-// Raises ArrayIndexOutOfBounds for an element index at or above the list's size.
-[[noreturn]] void indexOutOfBounds(const char* member, uint32_t index, size_t size);
-
-inline void checkIndex(const char* member, uint32_t index, size_t size)
-{
-    if (index >= size)
-        indexOutOfBounds(member, index, size);
-}
-
-// Element stores of the two kinds of list.
-template <typename T>
-inline void store(std::vector<T>& list, uint32_t index, T value)
-{
-    list[index] = value;
-}
-inline void store(ValueList& list, uint32_t index, ValueView value)
-{
-    list.set(index, value);
-}
-
 // The class name is the enumerator's words, each with only its first letter in
 // upper case, joined by underscores.
 constexpr bool isClassNameOf(const char* enumerator, const char* name)
@@ -100,56 +81,18 @@ public:                                                                         
     void member##Off() { member = false; }                                             \
     VELTRA_M_SCALAR(Type, member, Member, init)
 
-#define VELTRA_M_DECL_STRING(Type, member, Member, init)                               \
-public:                                                                                \
-    void set##Member(const Type& value) { member = value; }                            \
-    const Type& get##Member() const { return member; }                                 \
-                                                                                       \
-protected:                                                                             \
-    Type member{init};
-
-#define VELTRA_M_DECL_RETRACTION(Type, member, Member, init)                           \
-    VELTRA_M_DECL_STRING(Type, member, Member, init)
-
-#define VELTRA_M_DECL_OPTIONAL(Type, member, Member, init)                             \
-public:                                                                                \
-    void set##Member(const Type& value)                                                \
-    {                                                                                  \
-        member = value;                                                                \
-        _has##Member = true;                                                           \
-    }                                                                                  \
-    const Type& get##Member() const { return member; }                                 \
-                                                                                       \
-protected:                                                                             \
-    Type member{init};                                                                 \
-    bool _has##Member{false};
-
-#define VELTRA_M_DECL_OPT_STRING(Type, member, Member, init)                           \
-    VELTRA_M_DECL_OPTIONAL(Type, member, Member, init)
-#define VELTRA_M_DECL_OPT_RETRACTION(Type, member, Member, init)                       \
-    VELTRA_M_DECL_OPTIONAL(Type, member, Member, init)
-
-// Count and whole-list access of a list held in Storage.
-#define VELTRA_M_LIST_SIZE(Storage, member, Member)                                    \
-public:                                                                                \
-    void set##Member##Size(uint32_t n) { member.resize(n); }                           \
-    uint32_t get##Member##Size() const { return static_cast<uint32_t>(member.size()); } \
-    const Storage& get##Member() const { return member; }
+#define VELTRA_M_DECL_STRING(Type, member, Member, init) VELTRA_PLAIN_MEMBER(Type, member, Member, init)
+#define VELTRA_M_DECL_RETRACTION(Type, member, Member, init) VELTRA_PLAIN_MEMBER(Type, member, Member, init)
+#define VELTRA_M_DECL_OPTIONAL(Type, member, Member, init) VELTRA_OPTIONAL_MEMBER(Type, member, Member, init)
+#define VELTRA_M_DECL_OPT_STRING(Type, member, Member, init) VELTRA_OPTIONAL_MEMBER(Type, member, Member, init)
+#define VELTRA_M_DECL_OPT_RETRACTION(Type, member, Member, init) VELTRA_OPTIONAL_MEMBER(Type, member, Member, init)
 
 // Element access of a handle or value list; In and Out are the element's
 // parameter and result types.
 #define VELTRA_M_LIST(Storage, member, Member, In, Out)                                \
-    VELTRA_M_LIST_SIZE(Storage, member, Member)                                        \
-    void set##Member(In value, uint32_t index)                                         \
-    {                                                                                  \
-        message_detail::checkIndex(#member, index, member.size());                     \
-        message_detail::store(member, index, value);                                   \
-    }                                                                                  \
-    Out get##Member(uint32_t index) const                                              \
-    {                                                                                  \
-        message_detail::checkIndex(#member, index, member.size());                     \
-        return member[index];                                                          \
-    }                                                                                  \
+public:                                                                                \
+    VELTRA_LIST_SIZE(Storage, member, Member)                                          \
+    VELTRA_LIST_ELEMENT(member, Member, In, Out)                                       \
                                                                                        \
 protected:                                                                             \
     Storage member;
@@ -161,14 +104,12 @@ protected:                                                                      
 // or a pointer and a length.
 #define VELTRA_M_DECL_VALUE_LIST(Type, member, Member, init)                           \
 public:                                                                                \
-    void set##Member(const char* data, uint32_t length, uint32_t index)                \
-    {                                                                                  \
-        set##Member(ValueView(data, length), index);                                   \
-    }                                                                                  \
+    VELTRA_LIST_SET_BYTES(Member)                                                      \
     VELTRA_M_LIST(ValueList, member, Member, ValueView, ValueView)
 
 #define VELTRA_M_DECL_EXTENT_COUNT(Type, member, Member, init)                         \
-    VELTRA_M_LIST_SIZE(std::vector<Type>, member, Member)                              \
+public:                                                                                \
+    VELTRA_LIST_SIZE(std::vector<Type>, member, Member)                                \
                                                                                        \
 protected:                                                                             \
     std::vector<Type> member;
@@ -177,37 +118,11 @@ protected:                                                                      
 #define M_FIELD(kind, Type, member, Member) VELTRA_M_DECL_##kind(Type, member, Member, )
 #define M_FIELD_INIT(kind, Type, member, Member, init) VELTRA_M_DECL_##kind(Type, member, Member, init)
 
-#define M_BARE(number, ENUMERATOR, Class)                                              \
-    class M_##Class : public Message {                                                 \
-    public:                                                                            \
-        M_##Class();                                                                   \
-        ~M_##Class() override;                                                         \
-    };
-
-#define M_CLASS(number, ENUMERATOR, Class, FIELDS)                                     \
-    class M_##Class : public Message {                                                 \
-    public:                                                                            \
-        M_##Class();                                                                   \
-        ~M_##Class() override;                                                         \
-        void serialize(rurudu::MessageBuffer& buffer) override;                        \
-        void deserialize(rurudu::MessageBuffer& buffer) override;                      \
-        std::ostream& show(std::ostream& out) const override;                          \
-        FIELDS                                                                         \
-    protected:                                                                         \
-        void readBody(rurudu::MessageBuffer& buffer);                                  \
-        uint64_t bodySize() const override;                                            \
-    };
-
+#define M_BARE(number, ENUMERATOR, Class) VELTRA_MESSAGE_BARE_CLASS(M_##Class, Message)
+#define M_CLASS(number, ENUMERATOR, Class, FIELDS) VELTRA_MESSAGE_CLASS(M_##Class, Message, FIELDS)
 // Same members, wire layout and display as the base; only the type and name
 // differ. deserialize is overridden to accept this class's own type.
-#define M_DERIVED(number, ENUMERATOR, Class, Base)                                     \
-    class M_##Class : public M_##Base {                                                \
-    public:                                                                            \
-        M_##Class();                                                                   \
-        ~M_##Class() override;                                                         \
-        void deserialize(rurudu::MessageBuffer& buffer) override;                      \
-    };
-
+#define M_DERIVED(number, ENUMERATOR, Class, Base) VELTRA_MESSAGE_DERIVED_CLASS(M_##Class, M_##Base)
 #include <veltra/M_Classes.def>
 
 #define M_BARE(number, ENUMERATOR, Class) +1
@@ -218,9 +133,8 @@ static_assert(0
                   == 147,
               "the local message table has one row per type 1 to 147");
 
-#define M_BARE(number, ENUMERATOR, Class)                                               \
-    static_assert(Message::ENUMERATOR == number, "rows are numbered like the enumeration"); \
-    static_assert(message_detail::isClassNameOf(#ENUMERATOR, #Class), "class name follows the enumerator");
+#define M_BARE(number, ENUMERATOR, Class)                                              \
+    VELTRA_MESSAGE_ROW_CHECK(Message, message_detail::isClassNameOf, number, ENUMERATOR, Class)
 #define M_CLASS(number, ENUMERATOR, Class, FIELDS) M_BARE(number, ENUMERATOR, Class)
 #define M_DERIVED(number, ENUMERATOR, Class, Base) M_BARE(number, ENUMERATOR, Class)
 #include <veltra/M_Classes.def>
@@ -239,7 +153,6 @@ static_assert(Message::LAST == 148, "LAST follows the last message type");
 #undef VELTRA_M_DECL_OPTIONAL
 #undef VELTRA_M_DECL_OPT_STRING
 #undef VELTRA_M_DECL_OPT_RETRACTION
-#undef VELTRA_M_LIST_SIZE
 #undef VELTRA_M_LIST
 #undef VELTRA_M_DECL_HANDLE_LIST
 #undef VELTRA_M_DECL_VALUE_LIST

@@ -17,6 +17,7 @@
 #include <veltra.hh>
 #include <veltra/BasicMessage.hh>
 #include <veltra/FedTime.hh>
+#include <veltra/MessageTable.hh>
 #include <veltra/NM_FOM.hh>
 #include <veltra/NM_Fields.hh>
 #include <veltra/NetworkMessage.hh>
@@ -55,35 +56,9 @@ constexpr bool isClassNameOf(const char* enumerator, const char* name)
 
 #define NM_FIELD(kind, Type, member, Member) VELTRA_NM_DECL_##kind(Type, member, Member)
 
-#define NM_BARE(number, ENUMERATOR, Class)                                             \
-    class NM_##Class : public NetworkMessage {                                         \
-    public:                                                                            \
-        NM_##Class();                                                                  \
-        ~NM_##Class() override;                                                        \
-    };
-
-#define NM_CLASS(number, ENUMERATOR, Class, FIELDS)                                    \
-    class NM_##Class : public NetworkMessage {                                         \
-    public:                                                                            \
-        NM_##Class();                                                                  \
-        ~NM_##Class() override;                                                        \
-        void serialize(rurudu::MessageBuffer& buffer) override;                        \
-        void deserialize(rurudu::MessageBuffer& buffer) override;                      \
-        std::ostream& show(std::ostream& out) const override;                          \
-        FIELDS                                                                         \
-    protected:                                                                         \
-        void readBody(rurudu::MessageBuffer& buffer);                                  \
-        uint64_t bodySize() const override;                                            \
-    };
-
-#define NM_DERIVED(number, ENUMERATOR, Class, Base)                                    \
-    class NM_##Class : public NM_##Base {                                              \
-    public:                                                                            \
-        NM_##Class();                                                                  \
-        ~NM_##Class() override;                                                        \
-        void deserialize(rurudu::MessageBuffer& buffer) override;                      \
-    };
-
+#define NM_BARE(number, ENUMERATOR, Class) VELTRA_MESSAGE_BARE_CLASS(NM_##Class, NetworkMessage)
+#define NM_CLASS(number, ENUMERATOR, Class, FIELDS) VELTRA_MESSAGE_CLASS(NM_##Class, NetworkMessage, FIELDS)
+#define NM_DERIVED(number, ENUMERATOR, Class, Base) VELTRA_MESSAGE_DERIVED_CLASS(NM_##Class, NM_##Base)
 #include <veltra/NM_Classes.def>
 
 #define NM_BARE(number, ENUMERATOR, Class) +1
@@ -94,9 +69,8 @@ static_assert(0
                   == 94,
               "the network message table has one row per type 1 to 94");
 
-#define NM_BARE(number, ENUMERATOR, Class)                                                     \
-    static_assert(NetworkMessage::ENUMERATOR == number, "rows are numbered like the enumeration"); \
-    static_assert(nm_detail::isClassNameOf(#ENUMERATOR, #Class), "class name follows the enumerator");
+#define NM_BARE(number, ENUMERATOR, Class)                                             \
+    VELTRA_MESSAGE_ROW_CHECK(NetworkMessage, nm_detail::isClassNameOf, number, ENUMERATOR, Class)
 #define NM_CLASS(number, ENUMERATOR, Class, FIELDS) NM_BARE(number, ENUMERATOR, Class)
 #define NM_DERIVED(number, ENUMERATOR, Class, Base) NM_BARE(number, ENUMERATOR, Class)
 #include <veltra/NM_Classes.def>

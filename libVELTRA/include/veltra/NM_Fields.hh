@@ -16,33 +16,14 @@
 
 #include <veltra.hh>
 #include <veltra/FedTime.hh>
+#include <veltra/MessageTable.hh>
 #include <veltra/ValueList.hh>
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace veltra::nm_detail {
-
-// Raises ArrayIndexOutOfBounds naming the list and the index.
-[[noreturn]] void indexOutOfBounds(const char* list, uint32_t index, size_t size);
-
-inline void checkIndex(const char* list, uint32_t index, size_t size)
-{
-    if (index >= size)
-        indexOutOfBounds(list, index, size);
-}
-
-} // namespace veltra::nm_detail
-
-#define VELTRA_NM_DECL_PLAIN(Type, member, Member)                                     \
-public:                                                                                \
-    const Type& get##Member() const { return member; }                                 \
-    void set##Member(const Type& value) { member = value; }                            \
-                                                                                       \
-protected:                                                                             \
-    Type member{};
+#define VELTRA_NM_DECL_PLAIN(Type, member, Member) VELTRA_PLAIN_MEMBER(Type, member, Member, )
 
 #define VELTRA_NM_DECL_HANDLE(Type, member, Member) VELTRA_NM_DECL_PLAIN(Type, member, Member)
 #define VELTRA_NM_DECL_I32(Type, member, Member) VELTRA_NM_DECL_PLAIN(Type, member, Member)
@@ -62,89 +43,42 @@ protected:                                                                      
 
 #define VELTRA_NM_DECL_OPTIONAL(Type, member, Member)                                  \
 public:                                                                                \
-    const Type& get##Member() const { return member; }                                 \
-    void set##Member(const Type& value)                                                \
-    {                                                                                  \
-        member = value;                                                                \
-        _has##Member = true;                                                           \
-    }                                                                                  \
     bool has##Member() const { return _has##Member; }                                  \
-                                                                                       \
-protected:                                                                             \
-    Type member{};                                                                     \
-    bool _has##Member{false};
+    VELTRA_OPTIONAL_MEMBER(Type, member, Member, )
 
 #define VELTRA_NM_DECL_OPT_STRING(Type, member, Member) VELTRA_NM_DECL_OPTIONAL(Type, member, Member)
 #define VELTRA_NM_DECL_OPT_FLAG(Type, member, Member) VELTRA_NM_DECL_OPTIONAL(Type, member, Member)
 
-// The six list operations over a container of Type elements.
-#define VELTRA_NM_DECL_LIST(Container, Type, member, Member)                           \
+// The six list operations over a list held in Storage; In, Out and MutableOut
+// are the element's parameter, constant result and modifiable result types.
+#define VELTRA_NM_DECL_LIST(Storage, member, Member, In, Out, MutableOut)             \
 public:                                                                                \
-    uint32_t get##Member##Size() const { return static_cast<uint32_t>(member.size()); } \
-    void set##Member##Size(uint32_t n) { member.resize(n); }                           \
-    const Container& get##Member() const { return member; }                            \
-    const Type& get##Member(uint32_t index) const                                      \
+    VELTRA_LIST_SIZE(Storage, member, Member)                                          \
+    VELTRA_LIST_ELEMENT(member, Member, In, Out)                                       \
+    MutableOut get##Member(uint32_t index)                                             \
     {                                                                                  \
-        nm_detail::checkIndex(#member, index, member.size());                          \
-        return member[index];                                                          \
-    }                                                                                  \
-    Type& get##Member(uint32_t index)                                                  \
-    {                                                                                  \
-        nm_detail::checkIndex(#member, index, member.size());                          \
-        return member[index];                                                          \
-    }                                                                                  \
-    void set##Member(const Type& value, uint32_t index)                                \
-    {                                                                                  \
-        nm_detail::checkIndex(#member, index, member.size());                          \
-        member[index] = value;                                                         \
+        ::veltra::list_detail::checkIndex(#member, index, member.size());              \
+        return ::veltra::list_detail::mutableAt(member, index);                        \
     }                                                                                  \
     void remove##Member(uint32_t index)                                                \
     {                                                                                  \
-        nm_detail::checkIndex(#member, index, member.size());                          \
-        member.erase(member.begin() + index);                                          \
+        ::veltra::list_detail::checkIndex(#member, index, member.size());              \
+        ::veltra::list_detail::remove(member, index);                                  \
     }                                                                                  \
                                                                                        \
 protected:                                                                             \
-    Container member;
+    Storage member;
 
 #define VELTRA_NM_DECL_HANDLE_LIST(Type, member, Member)                               \
-    VELTRA_NM_DECL_LIST(std::vector<Type>, Type, member, Member)
+    VELTRA_NM_DECL_LIST(std::vector<Type>, member, Member, const Type&, const Type&, Type&)
 // Values live in one ValueList (no heap block per value): an element reads
 // back as a ValueView (constant) or a MutableValueView (its bytes writable, its
 // length fixed), and is set from a byte vector, a view, or bytes and a length.
 #define VELTRA_NM_DECL_VALUE_LIST(Type, member, Member)                                \
 public:                                                                                \
-    uint32_t get##Member##Size() const { return member.size(); }                       \
-    void set##Member##Size(uint32_t n) { member.resize(n); }                           \
-    const ValueList& get##Member() const { return member; }                            \
-    ValueView get##Member(uint32_t index) const                                        \
-    {                                                                                  \
-        nm_detail::checkIndex(#member, index, member.size());                          \
-        return member[index];                                                          \
-    }                                                                                  \
-    MutableValueView get##Member(uint32_t index)                                       \
-    {                                                                                  \
-        nm_detail::checkIndex(#member, index, member.size());                          \
-        return member.mutableAt(index);                                                \
-    }                                                                                  \
-    void set##Member(ValueView value, uint32_t index)                                  \
-    {                                                                                  \
-        nm_detail::checkIndex(#member, index, member.size());                          \
-        member.set(index, value);                                                      \
-    }                                                                                  \
-    void set##Member(const char* data, uint32_t length, uint32_t index)                \
-    {                                                                                  \
-        set##Member(ValueView(data, length), index);                                   \
-    }                                                                                  \
-    void remove##Member(uint32_t index)                                                \
-    {                                                                                  \
-        nm_detail::checkIndex(#member, index, member.size());                          \
-        member.remove(index);                                                          \
-    }                                                                                  \
-                                                                                       \
-protected:                                                                             \
-    ValueList member;
+    VELTRA_LIST_SET_BYTES(Member)                                                      \
+    VELTRA_NM_DECL_LIST(ValueList, member, Member, ValueView, ValueView, MutableValueView)
 #define VELTRA_NM_DECL_RECORD_LIST(Type, member, Member)                               \
-    VELTRA_NM_DECL_LIST(std::vector<Type>, Type, member, Member)
+    VELTRA_NM_DECL_HANDLE_LIST(Type, member, Member)
 
 #endif // VELTRA_NM_FIELDS_HH_INCLUDED

@@ -3,21 +3,12 @@
 #include <veltra/M_Classes.hh>
 
 #include <veltra/Exception.hh>
-#include <veltra/basic_stringize.hh>
 
 #include "FieldCodec.hh"
 
 #include <ostream>
 
 namespace veltra {
-
-namespace message_detail {
-void indexOutOfBounds(const char* member, uint32_t index, size_t size)
-{
-    throw ArrayIndexOutOfBounds(basic_stringize<char>() << "Index <" << index << "> out of range for <" << member
-                                                        << "> of size <" << size << ">");
-}
-} // namespace message_detail
 
 // ---- constructors and destructors
 #define M_BARE(number, ENUMERATOR, Class)                                              \

@@ -7,32 +7,41 @@
 
 #include <rurudu/Exception.hh>
 
+#include "Framing.hh"
 #include "LinkFailures.hh"
 
+#include <exception>
+#include <new>
 #include <ostream>
+#include <stdexcept>
 
 namespace veltra {
 
 namespace {
 PrettyDebug D("RTIA_MSG", "Message::");
 PrettyDebug G("GENDOC", __FILE__);
-
-// Total length announced by a header just placed in the first 5 bytes, in the
-// byte order its flag names (1 big-endian, anything else little-endian).
-uint32_t announcedLength(rurudu::MessageBuffer& buffer)
-{
-    const unsigned char* h = static_cast<const unsigned char*>(buffer(0));
-    if (h[0] == 1)
-        return (uint32_t{h[1]} << 24) | (uint32_t{h[2]} << 16) | (uint32_t{h[3]} << 8) | uint32_t{h[4]};
-    return uint32_t{h[1]} | (uint32_t{h[2]} << 8) | (uint32_t{h[3]} << 16) | (uint32_t{h[4]} << 24);
-}
 } // namespace
 
 namespace link {
-void refuseUnheld(const char* operation, const char* what)
+namespace {
+[[noreturn]] void refuseUnheld(const char* operation, const char* what)
 {
     throw NetworkError(basic_stringize<char>() << operation << ": the message cannot be held in memory (" << what
                                                << ")");
+}
+} // namespace
+
+void refuseUnheldOrEnd(const char* operation)
+{
+    try {
+        throw;
+    } catch (const std::bad_alloc& e) {
+        refuseUnheld(operation, e.what());
+    } catch (const std::length_error& e) {
+        refuseUnheld(operation, e.what());
+    } catch (...) {
+        std::terminate();
+    }
 }
 } // namespace link
 
@@ -155,7 +164,7 @@ void Message::receiveFrame(SocketUN* socket, rurudu::MessageBuffer& buffer)
 
     // Refuse a length no local message can have before sizing anything to it:
     // the link cannot be trusted to stay in frame after such a header.
-    const uint32_t length = announcedLength(buffer);
+    const uint32_t length = framing::announcedLength(buffer);
     if (length < minimumSize || length > rurudu::MessageBuffer::maxFrameSize)
         throw NetworkError(basic_stringize<char>() << "Message::receive: invalid message length <" << length
                                                    << ">, expected " << minimumSize << " to "
@@ -169,10 +178,7 @@ void Message::receiveFrame(SocketUN* socket, rurudu::MessageBuffer& buffer)
 
 Message::Type Message::typeOfFrame(rurudu::MessageBuffer& buffer)
 {
-    const Type t = static_cast<Type>(buffer.read_int32());
-    // Back to the start of the message header.
-    buffer.assumeSizeFromReservedBytes();
-    return t;
+    return static_cast<Type>(framing::typeOfFrame(buffer));
 }
 
 void Message::deserializeFromPeer(rurudu::MessageBuffer& buffer)

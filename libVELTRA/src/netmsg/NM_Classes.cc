@@ -4,21 +4,12 @@
 #include <veltra/NM_Classes.hh>
 
 #include <veltra/Exception.hh>
-#include <veltra/basic_stringize.hh>
 
 #include "NetCodec.hh"
 
 #include <ostream>
 
 namespace veltra {
-
-namespace nm_detail {
-void indexOutOfBounds(const char* list, uint32_t index, size_t size)
-{
-    throw ArrayIndexOutOfBounds(basic_stringize<char>() << "Index <" << index << "> out of range for <" << list
-                                                        << "> of size <" << size << ">");
-}
-} // namespace nm_detail
 
 // ---- constructors and destructors
 #define NM_BARE(number, ENUMERATOR, Class)                                             \

@@ -3,15 +3,14 @@
 #ifndef VELTRA_NETMSG_NETWORKFAILURES_HH_INCLUDED
 #define VELTRA_NETMSG_NETWORKFAILURES_HH_INCLUDED
 
-#include <veltra/Exception.hh>
-
-#include <rurudu/Exception.hh>
-
-#include <exception>
-#include <new>
-#include <string>
+#include "messages/FailureBoundary.hh"
 
 namespace veltra::netmsg {
+
+// For the failure being handled: the buffer's read error, a core failure,
+// exhausted memory or another standard failure is raised again as
+// NetworkError carrying its reason, prefixed with where it happened.
+void raiseAsNetworkError(const char* where);
 
 // Runs body and lets only NetworkError and NetworkSignal out. The buffer's
 // read error (a peer's count or length past its data), a core failure raised
@@ -21,21 +20,7 @@ namespace veltra::netmsg {
 template <typename Body>
 auto passNetworkFailuresOnly(const char* where, Body body) -> decltype(body())
 {
-    try {
-        return body();
-    } catch (const NetworkError&) {
-        throw;
-    } catch (const NetworkSignal&) {
-        throw;
-    } catch (const rurudu::Exception& e) {
-        throw NetworkError(std::string(where) + ": " + e._reason);
-    } catch (const Exception& e) {
-        throw NetworkError(std::string(where) + ": " + e._reason);
-    } catch (const std::bad_alloc&) {
-        throw NetworkError(std::string(where) + ": out of memory");
-    } catch (const std::exception& e) {
-        throw NetworkError(std::string(where) + ": " + e.what());
-    }
+    return failures::passLinkFailures(body, [where] { raiseAsNetworkError(where); });
 }
 
 } // namespace veltra::netmsg

@@ -5,26 +5,39 @@
 #include <veltra/SocketUDP.hh>
 #include <veltra/basic_stringize.hh>
 
+#include <rurudu/Exception.hh>
+
+#include "messages/Framing.hh"
 #include "NetworkFailures.hh"
 
+#include <exception>
+#include <new>
 #include <ostream>
+#include <string>
 
 namespace veltra {
 
 namespace {
 PrettyDebug D("RTIG_MSG", "NetworkMessage:");
 PrettyDebug G("GENDOC", __FILE__);
-
-// Total length announced by a header just placed in the first 5 bytes, in the
-// byte order its flag names (1 big-endian, anything else little-endian).
-uint32_t announcedLength(rurudu::MessageBuffer& buffer)
-{
-    const unsigned char* h = static_cast<const unsigned char*>(buffer(0));
-    if (h[0] == 1)
-        return (uint32_t{h[1]} << 24) | (uint32_t{h[2]} << 16) | (uint32_t{h[3]} << 8) | uint32_t{h[4]};
-    return uint32_t{h[1]} | (uint32_t{h[2]} << 8) | (uint32_t{h[3]} << 16) | (uint32_t{h[4]} << 24);
-}
 } // namespace
+
+namespace netmsg {
+void raiseAsNetworkError(const char* where)
+{
+    try {
+        throw;
+    } catch (const rurudu::Exception& e) {
+        throw NetworkError(std::string(where) + ": " + e._reason);
+    } catch (const Exception& e) {
+        throw NetworkError(std::string(where) + ": " + e._reason);
+    } catch (const std::bad_alloc&) {
+        throw NetworkError(std::string(where) + ": out of memory");
+    } catch (const std::exception& e) {
+        throw NetworkError(std::string(where) + ": " + e.what());
+    }
+}
+} // namespace netmsg
 
 NetworkMessage::NetworkMessage()
     : messageName("NetworkMessage (generic)"),
@@ -143,7 +156,7 @@ void NetworkMessage::receiveFrame(Socket* socket, rurudu::MessageBuffer& buffer)
 
     // Refuse a length no network message can have before sizing anything to
     // it: the link cannot be trusted to stay in frame after such a header.
-    const uint32_t length = announcedLength(buffer);
+    const uint32_t length = framing::announcedLength(buffer);
     if (length < minimumSize || length > maximumSize)
         throw NetworkError(basic_stringize<char>() << "invalid message length <" << length << ">, expected "
                                                    << minimumSize << " to " << maximumSize
@@ -156,10 +169,7 @@ void NetworkMessage::receiveFrame(Socket* socket, rurudu::MessageBuffer& buffer)
 
 NetworkMessage::Type NetworkMessage::typeOfFrame(rurudu::MessageBuffer& buffer)
 {
-    const Type t = static_cast<Type>(buffer.read_int32());
-    // Back to the start of the message header.
-    buffer.assumeSizeFromReservedBytes();
-    return t;
+    return static_cast<Type>(framing::typeOfFrame(buffer));
 }
 
 } // namespace veltra

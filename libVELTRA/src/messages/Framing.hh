@@ -1,0 +1,33 @@
+// Reading the frame of a whole message, alike for local and network messages:
+// the buffer's 5-byte header (byte-order flag, total length), then the message.
+#ifndef VELTRA_MESSAGES_FRAMING_HH_INCLUDED
+#define VELTRA_MESSAGES_FRAMING_HH_INCLUDED
+
+#include <rurudu/MessageBuffer.hh>
+
+#include <cstdint>
+
+namespace veltra::framing {
+
+// Total length announced by a header just placed in the first 5 bytes, in the
+// byte order its flag names (1 big-endian, anything else little-endian).
+inline uint32_t announcedLength(rurudu::MessageBuffer& buffer)
+{
+    const unsigned char* h = static_cast<const unsigned char*>(buffer(0));
+    if (h[0] == 1)
+        return (uint32_t{h[1]} << 24) | (uint32_t{h[2]} << 16) | (uint32_t{h[3]} << 8) | uint32_t{h[4]};
+    return uint32_t{h[1]} | (uint32_t{h[2]} << 8) | (uint32_t{h[3]} << 16) | (uint32_t{h[4]} << 24);
+}
+
+// The type number of the whole message just read into the buffer, taken from
+// its first field; the read position goes back to the message header.
+inline int32_t typeOfFrame(rurudu::MessageBuffer& buffer)
+{
+    const int32_t type = buffer.read_int32();
+    buffer.assumeSizeFromReservedBytes();
+    return type;
+}
+
+} // namespace veltra::framing
+
+#endif // VELTRA_MESSAGES_FRAMING_HH_INCLUDED
