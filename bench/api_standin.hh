@@ -1,6 +1,6 @@
 // What the federate API benchmarks share: the stand-in local RTI program (outside/rtia) as
 // the peer of an ambassador; the raw round trips of the floor, over the ambassador's own link
-// or over a second link to a second stand-in; and the timing of two exchanges taking turns.
+// or over a second link to a second stand-in; and the race of a service against its floor.
 #pragma once
 
 #include <sys/wait.h>
@@ -14,8 +14,8 @@
 #include "platform/net.hh"
 #include "platform/process.hh"
 
-#include <algorithm>
-#include <chrono>
+#include "bench/turns.hh"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,8 +25,6 @@
 #include <vector>
 
 namespace apibench {
-
-using Clock = std::chrono::steady_clock;
 
 // The stand-in: VELTRA_RTIA, else the one beside this program in the build tree.
 inline std::string standIn()
@@ -131,46 +129,14 @@ inline std::string hexOf(const std::vector<unsigned char>& bytes)
     return s;
 }
 
-template <class Exchange>
-double seconds(Exchange&& exchange)
-{
-    const auto t0 = Clock::now();
-    exchange();
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-}
-
-inline double median(std::vector<double>& samples)
-{
-    if (samples.empty())
-        return 0;
-    std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
-    return samples[samples.size() / 2];
-}
-
-// Runs the service and its floor once per iteration, alternating which goes first (the one
-// that runs second finds its peer longer asleep), and reports the median of each and their
-// ratio: medians, because other processes on the machine lengthen single exchanges of either
-// kind at random.
+// Runs the service and its floor once per iteration, taking turns at going first, and reports
+// the median of each and their ratio: medians, because other processes on the machine lengthen
+// single exchanges of either kind at random.
 template <class State, class Service, class Floor>
 void race(State& state, Service&& service, Floor&& floor)
 {
-    std::vector<double> serviceSamples, floorSamples;
-    bool floorFirst = true;
-    for (auto _ : state) {
-        double s = 0, f = 0;
-        if (floorFirst) {
-            f = seconds(floor);
-            s = seconds(service);
-        } else {
-            s = seconds(service);
-            f = seconds(floor);
-        }
-        floorFirst = !floorFirst;
-        serviceSamples.push_back(s);
-        floorSamples.push_back(f);
-        state.SetIterationTime(s);
-    }
-    const double serviceMedian = median(serviceSamples), floorMedian = median(floorSamples);
+    benchutil::Turns turns = benchutil::takeTurns(state, service, floor);
+    const double serviceMedian = benchutil::median(turns.service), floorMedian = benchutil::median(turns.floor);
     state.counters["service_us"] = serviceMedian * 1e6;
     state.counters["raw_us"] = floorMedian * 1e6;
     state.counters["ratio"] = serviceMedian / floorMedian;

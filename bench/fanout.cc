@@ -8,15 +8,13 @@
 #include <veltra/NM_Classes.hh>
 #include <veltra/ObjectClassBroadcastList.hh>
 #include <veltra/SecurityServer.hh>
-#include <veltra/SocketServer.hh>
-#include <veltra/SocketTCP.hh>
-#include <veltra/SocketTuple.hh>
-#include <veltra/SocketUDP.hh>
 
 #include "platform/net.hh"
 
 #include <benchmark/benchmark.h>
 
+#include "bench/joined_table.hh"
+#include "bench/kept.hh"
 #include "bench/ratio_reporter.hh"
 
 #include <sys/socket.h>
@@ -24,12 +22,9 @@
 
 #include <cmath>
 #include <cstdio>
-#include <iostream>
-#include <map>
 #include <memory>
-#include <sstream>
-#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -37,76 +32,23 @@ namespace {
 const int federateCounts[] = {2, 8, 32, 128, 256};
 const int attributeCounts[] = {1, 8, 64, 512};
 
-// A reliable link that sends nowhere and counts what it is given.
-class CountingLink : public veltra::SocketTCP {
-public:
-    void send(const unsigned char*, size_t size) override
-    {
-        bytes += size;
-        ++messages;
-    }
-    uint64_t bytes = 0;
-    uint64_t messages = 0;
-};
-
 // Federation 1: the sender (federate 1) and F receivers (2 to F + 1) joined over 127.0.0.1;
-// with counting links, each receiver's reliable link is replaced by a CountingLink.
+// with counting links, each receiver's reliable link is replaced by a counting one.
 struct Federation {
     std::string auditPath = "/tmp/bench_fanout_audit_" + std::to_string(::getpid());
-    std::unique_ptr<veltra::SocketTCP> listener = std::make_unique<veltra::SocketTCP>();
-    std::unique_ptr<veltra::SocketUDP> datagram = std::make_unique<veltra::SocketUDP>();
-    int datagramFd = -1;
-    std::unique_ptr<veltra::SocketServer> table;
-    std::unique_ptr<veltra::AuditFile> audit;
+    benchutil::JoinedTable joined;
+    std::unique_ptr<veltra::AuditFile> audit = std::make_unique<veltra::AuditFile>(auditPath);
     std::unique_ptr<veltra::SecurityServer> security;
-    std::vector<int> clients;                                    // receivers' ends
-    std::vector<int> serverEnds;                                 // the server's descriptors
-    std::vector<CountingLink*> counters;                         // owned by the tuples
-    std::vector<std::unique_ptr<veltra::SocketTCP>> realLinks;   // replaced by counters
 
     Federation(int receivers, bool counting)
+        : joined(receivers + 1, [counting](int f) { return counting && f > 1; }),
+          security(std::make_unique<veltra::SecurityServer>(*joined.table, *audit, 1))
     {
-        listener->createTCPServer(0, platform::netLoopback());
-        uint32_t addr = 0;
-        uint16_t port = 0;
-        platform::netLocalName(listener->returnSocket(), addr, port);
-        datagramFd = platform::netDatagramSocket();
-        platform::netBind(datagramFd, platform::netLoopback(), 0);
-        datagram->attach(datagramFd, 0x7F000001ul, 0);
-        table = std::make_unique<veltra::SocketServer>(listener.get(), datagram.get(), 0);
-        audit = std::make_unique<veltra::AuditFile>(auditPath);
-        security = std::make_unique<veltra::SecurityServer>(*table, *audit, 1);
-        for (int f = 1; f <= receivers + 1; ++f) {
-            const int fd = platform::netStreamSocket();
-            if (fd < 0 || platform::netConnect(fd, platform::netLoopback(), port) != 0)
-                throw std::runtime_error("connect");
-            clients.push_back(fd);
-            table->open();
-            veltra::SocketTuple* tuple = *table->begin();
-            serverEnds.push_back(tuple->ReliableLink->returnSocket());
-            table->setReferences(serverEnds.back(), 1, static_cast<veltra::FederateHandle>(f), 0x7F000001ul, 0);
-            if (counting && f > 1) {
-                realLinks.emplace_back(tuple->ReliableLink);
-                counters.push_back(new CountingLink);
-                tuple->ReliableLink = counters.back();
-            }
-        }
     }
     ~Federation()
     {
-        // The sockets print their byte totals when deleted.
-        std::ostringstream sink;
-        std::streambuf* saved = std::cout.rdbuf(sink.rdbuf());
         security.reset();
-        table.reset();
-        realLinks.clear();
-        datagram.reset();
-        listener.reset();
         audit.reset();
-        std::cout.rdbuf(saved);
-        for (int fd : clients)
-            platform::netClose(fd);
-        platform::netClose(datagramFd);
         std::remove(auditPath.c_str());
     }
 
@@ -114,20 +56,17 @@ struct Federation {
     void drain()
     {
         static char sink[1 << 16];
-        for (size_t i = 1; i < clients.size(); ++i)
-            while (::recv(clients[i], sink, sizeof sink, MSG_DONTWAIT) > 0) {
+        for (size_t i = 1; i < joined.clients.size(); ++i)
+            while (::recv(joined.clients[i], sink, sizeof sink, MSG_DONTWAIT) > 0) {
             }
     }
 };
 
-std::map<std::pair<int, bool>, std::unique_ptr<Federation>> federations;
+benchutil::Kept<std::pair<int, bool>, Federation> federations;
 
 Federation& federationOf(int receivers, bool counting)
 {
-    auto& f = federations[{receivers, counting}];
-    if (!f)
-        f = std::make_unique<Federation>(receivers, counting);
-    return *f;
+    return federations.of({receivers, counting}, receivers, counting);
 }
 
 // The update of federate 1: object 11, attributes 1 to A with 8-byte values, tagged.
@@ -210,7 +149,7 @@ void BM_floor_rawSend(benchmark::State& state)
     uint64_t sinceDrain = 0;
     for (auto _ : state) {
         for (int i = 1; i <= receivers; ++i)
-            platform::netSend(fed.serverEnds[i], b(0), b.size());
+            platform::netSend(fed.joined.serverEnds[i], b(0), b.size());
         if (++sinceDrain == drainEvery) {
             state.PauseTiming();
             fed.drain();

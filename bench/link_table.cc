@@ -8,13 +8,13 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/joined_table.hh"
+#include "bench/kept.hh"
 #include "bench/ratio_reporter.hh"
 
 #include <sys/resource.h>
 
 #include <cstdio>
 #include <iostream>
-#include <map>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -27,14 +27,11 @@ namespace {
 // The table of n joined connections (federates 1 to n, accepted in that order).
 using Table = benchutil::JoinedTable;
 
-std::map<int, std::unique_ptr<Table>> tables;
+benchutil::Kept<int, Table> tables;
 
 Table& tableOf(int n)
 {
-    auto& t = tables[n];
-    if (!t)
-        t = std::make_unique<Table>(n);
-    return *t;
+    return tables.of(n, n);
 }
 
 void BM_getSocketLink(benchmark::State& state)

@@ -18,12 +18,12 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/joined_table.hh"
+#include "bench/kept.hh"
 #include "bench/ratio_reporter.hh"
 
 #include <unistd.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,14 +85,11 @@ struct Model {
     veltra::ObjectClassSet classes;
 };
 
-std::map<int, std::unique_ptr<CountingFederation>> federations;
+benchutil::Kept<int, CountingFederation> federations;
 
 CountingFederation& federationOf(int n)
 {
-    auto& f = federations[n];
-    if (!f)
-        f = std::make_unique<CountingFederation>(n);
-    return *f;
+    return federations.of(n, n);
 }
 
 // Federate 1 updates its Car; subscribers 2 to F + 1 take turns at Car, Vehicle and ObjectRoot.

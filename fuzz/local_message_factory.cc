@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <sanitizer/allocator_interface.h>
 #include <sstream>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -20,16 +19,9 @@
 #include <veltra/Message.hh>
 #include <veltra/SocketUN.hh>
 
+#include "fuzz/allocation_limit.hh"
+
 namespace {
-// A little headroom above the largest frame for the buffer's own growth step.
-constexpr std::size_t kAllocationLimit = std::size_t{rurudu::MessageBuffer::maxFrameSize} + 4096;
-
-// Called by the sanitizer runtime after every allocation, whatever its form.
-void onAllocate(const volatile void*, std::size_t n) {
-    if (n > kAllocationLimit) __builtin_trap();
-}
-void onFree(const volatile void*) {}
-
 // Serialises m, decodes those bytes into a fresh object of the same type and
 // checks that it writes the very same bytes.
 // The buffers and the display stream are kept for the whole run, as a link keeps its buffer.
@@ -56,7 +48,7 @@ void checkRoundTrip(veltra::Message& m) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    __sanitizer_install_malloc_and_free_hooks(onAllocate, onFree);
+    fuzzlimit::installAllocationLimit();
     return 0;
 }
 

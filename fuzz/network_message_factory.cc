@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <sanitizer/allocator_interface.h>
 #include <sstream>
 
 #include <rurudu/MessageBuffer.hh>
@@ -16,17 +15,9 @@
 #include <veltra/NetworkMessage.hh>
 #include <veltra/Socket.hh>
 
+#include "fuzz/allocation_limit.hh"
+
 namespace {
-// A little headroom above the largest frame for the buffer's own growth step.
-constexpr std::size_t kAllocationLimit = std::size_t{rurudu::MessageBuffer::maxFrameSize} + 4096;
-
-void onAllocate(const volatile void*, std::size_t n)
-{
-    if (n > kAllocationLimit)
-        __builtin_trap();
-}
-void onFree(const volatile void*) {}
-
 // A stream link whose peer wrote the fuzzer's bytes and went away: exact
 // reads, and the peer's close once the bytes run out.
 class MemorySocket : public veltra::Socket {
@@ -77,7 +68,7 @@ void checkRoundTrip(veltra::NetworkMessage& m)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    __sanitizer_install_malloc_and_free_hooks(onAllocate, onFree);
+    fuzzlimit::installAllocationLimit();
     return 0;
 }
 

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <sanitizer/allocator_interface.h>
 
 #include <rurudu/MessageBuffer.hh>
 #include <veltra/Exception.hh>
@@ -15,23 +14,11 @@
 
 #include "duzAZA/src/ambassador/RTIambPrivateRefs.hh"
 #include "tests/api_dispatch/recorder.hh"
-
-namespace {
-
-constexpr std::size_t kAllocationLimit = std::size_t{rurudu::MessageBuffer::maxFrameSize} + 4096;
-
-void onAllocate(const volatile void*, std::size_t n)
-{
-    if (n > kAllocationLimit)
-        __builtin_trap();
-}
-void onFree(const volatile void*) {}
-
-} // namespace
+#include "fuzz/allocation_limit.hh"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    __sanitizer_install_malloc_and_free_hooks(onAllocate, onFree);
+    fuzzlimit::installAllocationLimit();
     return 0;
 }
 

@@ -10,19 +10,13 @@
 #include <string>
 #include <typeinfo>
 
-namespace {
+#include "tests/foundation/log_lines.hh"
 
-size_t countOf(const std::string& text, const std::string& what)
-{
-    size_t count = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++count;
-    return count;
-}
+namespace {
 
 size_t lineCount(const std::string& text)
 {
-    return countOf(text, "\n");
+    return occurrences(text, "\n");
 }
 
 template <class X>
@@ -40,7 +34,7 @@ void checkClass(const char* name, long code)
     std::unique_ptr<X> original(new X("why"));
     std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(1u, lineCount(log)) << log;
-    EXPECT_EQ(1u, countOf(log, shown)) << log;
+    EXPECT_EQ(1u, occurrences(log, shown)) << log;
     EXPECT_STREQ(name, original->_name);
     EXPECT_STREQ("why", original->_reason);
     EXPECT_EQ(0u, original->_serial);
@@ -67,7 +61,7 @@ void checkClass(const char* name, long code)
     }
     log = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(caught);
-    EXPECT_LE(1u, countOf(log, logged)) << log;
+    EXPECT_LE(1u, occurrences(log, logged)) << log;
 
     // A clone is of the same class, carries the reason and has serial 0.
     X withSerial(255, "why");

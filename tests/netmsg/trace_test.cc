@@ -2,6 +2,7 @@
 // GENDOC channels come from this test's environment, set before the library
 // is loaded.
 #include "support.hh"
+#include "tests/foundation/log_lines.hh"
 
 #include <veltra/NM_Classes.hh>
 #include <veltra/NM_Factory.hh>
@@ -13,14 +14,6 @@ using namespace nmtest;
 using namespace veltra;
 
 namespace {
-
-size_t occurrences(const std::string& text, const std::string& what)
-{
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
 
 using NetworkMessageTrace = Watched;
 

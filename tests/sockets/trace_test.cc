@@ -1,6 +1,7 @@
 // Debug lines of the stream sockets; the channels' levels come from this test's environment
 // (STCPSOCK, SOCKTCP and SOCKHTTP are set before the library is loaded).
 #include "support.hh"
+#include "tests/foundation/log_lines.hh"
 
 #include <veltra/Exception.hh>
 #include <veltra/SecureTCPSocket.hh>
@@ -14,14 +15,6 @@ using namespace socktest;
 namespace {
 
 const bool watchdog = installWatchdog();
-
-size_t occurrences(const std::string& text, const std::string& what)
-{
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
 
 } // namespace
 
