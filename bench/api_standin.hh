@@ -156,7 +156,8 @@ void race(State& state, Service&& service, Floor&& floor)
 {
     std::vector<double> serviceSamples, floorSamples;
     bool floorFirst = true;
-    for (auto _ : state) {
+    // Unused by design; clang warns about it inside a template.
+    for ([[maybe_unused]] auto _ : state) {
         double s = 0, f = 0;
         if (floorFirst) {
             f = seconds(floor);
