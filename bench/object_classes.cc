@@ -13,6 +13,7 @@
 #include <veltra/ObjectClassSet.hh>
 #include <veltra/ObjectSet.hh>
 #include <veltra/SecurityServer.hh>
+#include <veltra/ValueList.hh>
 
 #include <benchmark/benchmark.h>
 
@@ -110,7 +111,10 @@ void BM_updateWalk(benchmark::State& state)
         m.classes.subscribe(static_cast<FederateHandle>(i + 2), level, attributes, nullptr);
     }
     const std::vector<AttributeHandle> attributes{3, 2, 1};
-    const std::vector<veltra::AttributeValue_t> values(3, veltra::AttributeValue_t(8, 'v'));
+    veltra::ValueList values;
+    values.resize(3);
+    for (uint32_t i = 0; i < 3; ++i)
+        values.set(i, std::string(8, 'v'));
 
     const uint64_t messages0 = fed.messages(), bytes0 = fed.bytes();
     for (auto _ : state)

@@ -61,7 +61,7 @@ TEST(ObjectInstances, UpdateRefusals)
             ASSERT_NE(role.federation->operator[](2).expect<veltra::NM_Discover_Object>(), nullptr);
         }
 
-        const std::vector<veltra::AttributeValue_t> two{bytes("a"), bytes("b")};
+        const veltra::ValueList two = valueList({"a", "b"});
         EXPECT_EQ(reasonOf<veltra::AttributeNotOwned>([&] {
                       m.classes.updateAttributeValues(1, car, {speed, position}, two, veltra::FedTime(1), "t");
                   }),
@@ -70,7 +70,7 @@ TEST(ObjectInstances, UpdateRefusals)
                       [&] { m.classes.updateAttributeValues(1, car, {speed, position}, two, "t"); }),
                   "");
         EXPECT_EQ(reasonOf<veltra::AttributeNotOwned>(
-                      [&] { m.classes.updateAttributeValues(3, car, {speed}, {bytes("a")}, "t"); }),
+                      [&] { m.classes.updateAttributeValues(3, car, {speed}, valueList({"a"}), "t"); }),
                   "");
         reasonOf<veltra::AttributeNotDefined>(
             [&] { m.classes.updateAttributeValues(1, car, {speed, 7}, two, "t"); });
@@ -78,11 +78,11 @@ TEST(ObjectInstances, UpdateRefusals)
 
         if (!server) {
             EXPECT_EQ(reasonOf<veltra::RTIinternalError>(
-                          [&] { m.classes.updateAttributeValues(1, car, {speed}, {bytes("a")}, "t"); }),
+                          [&] { m.classes.updateAttributeValues(1, car, {speed}, valueList({"a"}), "t"); }),
                       "UpdateAttributeValues called on the RTIA.");
         }
         else {
-            m.classes.updateAttributeValues(1, car, {speed}, {bytes("a")}, "t");
+            m.classes.updateAttributeValues(1, car, {speed}, valueList({"a"}), "t");
             auto r = role.federation->operator[](2).expect<veltra::NM_Reflect_Attribute_Values>();
             ASSERT_NE(r, nullptr);
             EXPECT_EQ(r->getAttributes(), std::vector{speed});

@@ -16,7 +16,9 @@
 #include <veltra/ObjectClassAttribute.hh>
 #include <veltra/ObjectClassSet.hh>
 #include <veltra/ObjectSet.hh>
+#include <veltra/ValueList.hh>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,7 +33,16 @@ using veltra::ObjectHandle;
 constexpr ObjectClassHandle Root = 1, Vehicle = 2, Car = 3, Truck = 4, Secret = 5;
 constexpr AttributeHandle privilege = 1, position = 2, speed = 3, load = 3, code = 2;
 
-inline std::vector<char> bytes(const std::string& s) { return std::vector<char>(s.begin(), s.end()); }
+// The values of an update, one per text, in order.
+inline veltra::ValueList valueList(std::initializer_list<std::string> texts)
+{
+    veltra::ValueList list;
+    list.resize(static_cast<uint32_t>(texts.size()));
+    uint32_t i = 0;
+    for (const std::string& text : texts)
+        list.set(i++, text);
+    return list;
+}
 
 struct Model {
     explicit Model(veltra::SecurityServer* server) : objects(server), classes(server, true)

@@ -89,7 +89,7 @@ TEST(ObjectClassWalk, UpdateReachesEachSubscriberWithItsAttributes)
         s.subscribe(8, Truck, {position, load});                   // a sibling class
         s.registerCar({1, 3, 4, 5, 6, 7});
         const std::vector<AttributeHandle> attributes{speed, position};
-        const std::vector<veltra::AttributeValue_t> values{bytes("fast"), bytes("here")};
+        const veltra::ValueList values = valueList({"fast", "here"});
         veltra::Object* car = s.m.objects.getObject(20);
         if (dated)
             s.m.classes.updateAttributeValues(2, car, attributes, values, veltra::FedTime(4.25), "the tag");
@@ -162,11 +162,11 @@ TEST(ObjectClassWalk, UpdateWithCountsThatDifferSendsNothing)
     s.registerCar({1});
     veltra::Object* car = s.m.objects.getObject(20);
     reasonOf<veltra::RTIinternalError>(
-        [&] { s.m.classes.updateAttributeValues(2, car, {speed, position}, {bytes("x")}, "t"); });
+        [&] { s.m.classes.updateAttributeValues(2, car, {speed, position}, valueList({"x"}), "t"); });
     reasonOf<veltra::RTIinternalError>(
-        [&] { s.m.classes.updateAttributeValues(2, car, {speed}, {bytes("x"), bytes("y")}, veltra::FedTime(1), "t"); });
+        [&] { s.m.classes.updateAttributeValues(2, car, {speed}, valueList({"x", "y"}), veltra::FedTime(1), "t"); });
     reasonOf<veltra::RTIinternalError>([&] {
-        s.m.cls(Car)->updateAttributeValues(2, car, {speed}, {bytes("x")}, 2, "t");
+        s.m.cls(Car)->updateAttributeValues(2, car, {speed}, valueList({"x"}), 2, "t");
     });
     expectSilence(s.fed, 8);
 }

@@ -114,7 +114,12 @@ TEST(RootObject, RegionsTheirHandlesAndExtents)
     readModel(root);
     EXPECT_TRUE(reasonOf<veltra::SpaceNotDefined>([&] { root.createRegion(0, 1); }).empty());
     EXPECT_THROW(root.createRegion(2, 1), veltra::SpaceNotDefined);
-    // Both refusals used a handle up.
+    // The count comes from a federate: one above the local messages' limit is refused before
+    // a handle is taken or memory asked for.
+    for (unsigned long hostile : {65537ul, 0xFFFFFFFFul, ~0ul})
+        EXPECT_EQ(reasonOf<veltra::RTIinternalError>([&] { root.createRegion(1, hostile); }),
+                  "createRegion: " + std::to_string(hostile) + " extents above the limit of 65536.");
+    // Both space refusals used a handle up, the count refusals none.
     const veltra::RegionHandle first = root.createRegion(1, 2);
     EXPECT_EQ(first, 3u);
     EXPECT_EQ(root.getRegion(first)->getNumberOfExtents(), 2u);
@@ -122,6 +127,10 @@ TEST(RootObject, RegionsTheirHandlesAndExtents)
     EXPECT_EQ(root.createRegion(1, 1), 4u);
     root.deleteRegion(4);
     EXPECT_EQ(root.createRegion(1, 1), 5u);  // never handed out twice
+    const veltra::RegionHandle largest = root.createRegion(1, 65536);  // the limit itself
+    EXPECT_EQ(largest, 6u);
+    EXPECT_EQ(root.getRegion(largest)->getNumberOfExtents(), 65536u);
+    root.deleteRegion(largest);
     EXPECT_TRUE(reasonOf<veltra::RegionNotKnown>([&] { root.getRegion(4); }).empty());
     EXPECT_THROW(root.deleteRegion(4), veltra::RegionNotKnown);
 

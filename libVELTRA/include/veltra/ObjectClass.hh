@@ -19,6 +19,7 @@
 #include <veltra/HandleSet.hh>
 #include <veltra/Named.hh>
 #include <veltra/ObjectClassBroadcastList.hh>
+#include <veltra/ValueList.hh>
 
 #include <rurudu/MessageBuffer.hh>
 
@@ -135,11 +136,11 @@ public:
     // RTIinternalError "UpdateAttributeValues called on the RTIA." on the local process.
     BroadcastListPtr updateAttributeValues(FederateHandle federate, Object* object,
                                            const std::vector<AttributeHandle>& attributes,
-                                           const std::vector<AttributeValue_t>& values, uint32_t count,
+                                           const ValueList& values, uint32_t count,
                                            const FedTime& time, const std::string& tag);
     BroadcastListPtr updateAttributeValues(FederateHandle federate, Object* object,
                                            const std::vector<AttributeHandle>& attributes,
-                                           const std::vector<AttributeValue_t>& values, uint32_t count,
+                                           const ValueList& values, uint32_t count,
                                            const std::string& tag);
     // Takes the object out of this class (it is not destroyed). On the server a federate
     // without the privilege to delete gets DeletePrivilegeNotHeld and the Remove broadcast
@@ -195,7 +196,7 @@ private:
     void withdrawFederate(FederateHandle federate);
     BroadcastListPtr updateAttributeValues(FederateHandle federate, Object* object,
                                            const std::vector<AttributeHandle>& attributes,
-                                           const std::vector<AttributeValue_t>& values, uint32_t count,
+                                           const ValueList& values, uint32_t count,
                                            const FedTime* time, const std::string& tag);
     BroadcastListPtr deleteInstance(FederateHandle federate, Object* object, const FedTime* time,
                                     const std::string& tag);

@@ -24,13 +24,20 @@
 
 namespace veltra {
 
+// The kinds of message a list carries, each with its typed view getMsg<view>():
+// X(type tag, message class, view).
+#define VELTRA_OBJECT_BROADCAST_KINDS(X)                                                                  \
+    X(DISCOVER_OBJECT, NM_Discover_Object, DO)                                                            \
+    X(REFLECT_ATTRIBUTE_VALUES, NM_Reflect_Attribute_Values, RAV)                                         \
+    X(REMOVE_OBJECT, NM_Remove_Object, RO)                                                                \
+    X(ATTRIBUTE_OWNERSHIP_DIVESTITURE_NOTIFICATION, NM_Attribute_Ownership_Divestiture_Notification, AODN) \
+    X(REQUEST_ATTRIBUTE_OWNERSHIP_ASSUMPTION, NM_Request_Attribute_Ownership_Assumption, RAOA)            \
+    X(UNCONDITIONAL_ATTRIBUTE_OWNERSHIP_DIVESTITURE, NM_Unconditional_Attribute_Ownership_Divestiture, UAOD)
+
 class NetworkMessage;
-class NM_Attribute_Ownership_Divestiture_Notification;
-class NM_Discover_Object;
-class NM_Reflect_Attribute_Values;
-class NM_Remove_Object;
-class NM_Request_Attribute_Ownership_Assumption;
-class NM_Unconditional_Attribute_Ownership_Divestiture;
+#define VELTRA_DECLARE_KIND(tag, Type, view) class Type;
+VELTRA_OBJECT_BROADCAST_KINDS(VELTRA_DECLARE_KIND)
+#undef VELTRA_DECLARE_KIND
 class SecurityServer;
 
 // What one federate is due of the list's message: entry 0 stands for the object as a whole
@@ -78,12 +85,11 @@ public:
     ObjectClassBroadcastList& operator=(const ObjectClassBroadcastList&) = delete;
 
     NetworkMessage* getMsg() { return msg; }
-    NM_Remove_Object* getMsgRO() { return msgRO; }
-    NM_Discover_Object* getMsgDO() { return msgDO; }
-    NM_Reflect_Attribute_Values* getMsgRAV() { return msgRAV; }
-    NM_Request_Attribute_Ownership_Assumption* getMsgRAOA() { return msgRAOA; }
-    NM_Attribute_Ownership_Divestiture_Notification* getMsgAODN() { return msgAODN; }
-    NM_Unconditional_Attribute_Ownership_Divestiture* getMsgUAOD() { return msgUAOD; }
+    // The message as its own kind; null for the other kinds.
+#define VELTRA_KIND_VIEW(tag, Type, view) \
+    Type* getMsg##view() { return msg##view; }
+    VELTRA_OBJECT_BROADCAST_KINDS(VELTRA_KIND_VIEW)
+#undef VELTRA_KIND_VIEW
 
     // Deletes the message and every line.
     void clear();
@@ -106,13 +112,11 @@ public:
     std::vector<FederateHandle> getFederates() const;
 
 protected:
-    NetworkMessage* msg;
-    NM_Remove_Object* msgRO;
-    NM_Discover_Object* msgDO;
-    NM_Reflect_Attribute_Values* msgRAV;
-    NM_Request_Attribute_Ownership_Assumption* msgRAOA;
-    NM_Attribute_Ownership_Divestiture_Notification* msgAODN;
-    NM_Unconditional_Attribute_Ownership_Divestiture* msgUAOD;
+    NetworkMessage* msg = nullptr;
+    // One of them is msg, the others null.
+#define VELTRA_KIND_MEMBER(tag, Type, view) Type* msg##view = nullptr;
+    VELTRA_OBJECT_BROADCAST_KINDS(VELTRA_KIND_MEMBER)
+#undef VELTRA_KIND_MEMBER
 
 private:
     ObjectBroadcastLine* findLine(FederateHandle federate);

@@ -58,10 +58,10 @@ public:
     // The attribute and value lists must have the same length (RTIinternalError otherwise,
     // before any check or message).
     void updateAttributeValues(FederateHandle federate, Object* object, const std::vector<AttributeHandle>& attributes,
-                               const std::vector<AttributeValue_t>& values, const FedTime& time,
+                               const ValueList& values, const FedTime& time,
                                const std::string& tag);
     void updateAttributeValues(FederateHandle federate, Object* object, const std::vector<AttributeHandle>& attributes,
-                               const std::vector<AttributeValue_t>& values, const std::string& tag);
+                               const ValueList& values, const std::string& tag);
     // Takes the object out of its class; the object set keeps it (the root object removes it).
     void deleteObject(FederateHandle federate, Object* object, FedTime time, const std::string& tag);
     void deleteObject(FederateHandle federate, Object* object, const std::string& tag);
@@ -94,7 +94,7 @@ private:
     // ObjectNotKnown "ObjectHandle <h> not found in any object class.".
     ObjectClass* getInstanceClass(const Object& object) const;
     void updateAttributeValues(FederateHandle federate, Object* object, const std::vector<AttributeHandle>& attributes,
-                               const std::vector<AttributeValue_t>& values, const FedTime* time,
+                               const ValueList& values, const FedTime* time,
                                const std::string& tag);
     void deleteObject(FederateHandle federate, Object* object, const FedTime* time, const std::string& tag);
     // Hands the list to each superclass of the class in turn, tracing each step.

@@ -81,8 +81,9 @@ public:
     RoutingSpace& getRoutingSpace(SpaceHandle handle);
     const std::deque<RoutingSpace>& getRoutingSpaces() const { return spaces; }
 
-    // A new region of n extents covering the whole space. The handle is taken before the space
-    // is looked up, so a refused call (SpaceNotDefined) uses one up.
+    // A new region of n extents covering the whole space. n above 65536 (the extent count
+    // limit of the local messages) raises RTIinternalError and changes nothing. The handle is taken before the space is looked
+    // up, so a refused space (SpaceNotDefined) uses one up.
     RegionHandle createRegion(SpaceHandle space, unsigned long n);
     // Takes the region.
     void addRegion(RTIRegion* region);

@@ -92,32 +92,18 @@ void ObjectBroadcastLine::markSent(AttributeHandle h)
     state[h] = sent;
 }
 
-ObjectClassBroadcastList::ObjectClassBroadcastList(NetworkMessage* message, AttributeHandle max)
-    : msg(nullptr), msgRO(nullptr), msgDO(nullptr), msgRAV(nullptr), msgRAOA(nullptr), msgAODN(nullptr),
-      msgUAOD(nullptr), maxHandle(max)
+ObjectClassBroadcastList::ObjectClassBroadcastList(NetworkMessage* message, AttributeHandle max) : maxHandle(max)
 {
     std::unique_ptr<NetworkMessage> taken(message);
     if (message == nullptr)
         throw RTIinternalError("Null Broadcast Message.");
     switch (message->getMessageType()) {
-    case NetworkMessage::DISCOVER_OBJECT:
-        msgDO = static_cast<NM_Discover_Object*>(message);
+#define VELTRA_KIND_CASE(tag, Type, view)         \
+    case NetworkMessage::tag:                     \
+        msg##view = static_cast<Type*>(message); \
         break;
-    case NetworkMessage::REMOVE_OBJECT:
-        msgRO = static_cast<NM_Remove_Object*>(message);
-        break;
-    case NetworkMessage::REFLECT_ATTRIBUTE_VALUES:
-        msgRAV = static_cast<NM_Reflect_Attribute_Values*>(message);
-        break;
-    case NetworkMessage::REQUEST_ATTRIBUTE_OWNERSHIP_ASSUMPTION:
-        msgRAOA = static_cast<NM_Request_Attribute_Ownership_Assumption*>(message);
-        break;
-    case NetworkMessage::ATTRIBUTE_OWNERSHIP_DIVESTITURE_NOTIFICATION:
-        msgAODN = static_cast<NM_Attribute_Ownership_Divestiture_Notification*>(message);
-        break;
-    case NetworkMessage::UNCONDITIONAL_ATTRIBUTE_OWNERSHIP_DIVESTITURE:
-        msgUAOD = static_cast<NM_Unconditional_Attribute_Ownership_Divestiture*>(message);
-        break;
+        VELTRA_OBJECT_BROADCAST_KINDS(VELTRA_KIND_CASE)
+#undef VELTRA_KIND_CASE
     default:
         throw RTIinternalError("Unexpected type of message");
     }
@@ -133,12 +119,9 @@ void ObjectClassBroadcastList::clear()
 {
     delete msg;
     msg = nullptr;
-    msgRO = nullptr;
-    msgDO = nullptr;
-    msgRAV = nullptr;
-    msgRAOA = nullptr;
-    msgAODN = nullptr;
-    msgUAOD = nullptr;
+#define VELTRA_KIND_FORGET(tag, Type, view) msg##view = nullptr;
+    VELTRA_OBJECT_BROADCAST_KINDS(VELTRA_KIND_FORGET)
+#undef VELTRA_KIND_FORGET
     maxHandle = 0;
     lineOf.clear();
     lines.clear();
@@ -195,7 +178,7 @@ void ObjectClassBroadcastList::upcastTo(ObjectClassHandle objectClass)
         msgRO->setObjectClass(objectClass);
     else if (msgDO != nullptr)
         msgDO->setObjectClass(objectClass);
-    else if (msgRAV == nullptr && msgRAOA == nullptr && msgAODN == nullptr && msgUAOD == nullptr)
+    else if (msg == nullptr)  // cleared: every other kind carries no class
         throw RTIinternalError("Unexpected type of message");
 }
 

@@ -133,7 +133,7 @@ void ObjectClassSet::registerObjectInstance(FederateHandle federate, Object* obj
 
 void ObjectClassSet::updateAttributeValues(FederateHandle federate, Object* object,
                                            const std::vector<AttributeHandle>& attributes,
-                                           const std::vector<AttributeValue_t>& values, const FedTime& time,
+                                           const ValueList& values, const FedTime& time,
                                            const std::string& tag)
 {
     const FedTime copy(time);
@@ -142,14 +142,14 @@ void ObjectClassSet::updateAttributeValues(FederateHandle federate, Object* obje
 
 void ObjectClassSet::updateAttributeValues(FederateHandle federate, Object* object,
                                            const std::vector<AttributeHandle>& attributes,
-                                           const std::vector<AttributeValue_t>& values, const std::string& tag)
+                                           const ValueList& values, const std::string& tag)
 {
     updateAttributeValues(federate, object, attributes, values, nullptr, tag);
 }
 
 void ObjectClassSet::updateAttributeValues(FederateHandle federate, Object* object,
                                            const std::vector<AttributeHandle>& attributes,
-                                           const std::vector<AttributeValue_t>& values, const FedTime* time,
+                                           const ValueList& values, const FedTime* time,
                                            const std::string& tag)
 {
     if (attributes.size() != values.size())

@@ -98,7 +98,7 @@ ObjectClass::BroadcastListPtr ObjectClass::registerObjectInstance(FederateHandle
 
 ObjectClass::BroadcastListPtr ObjectClass::updateAttributeValues(FederateHandle federate, Object* object,
                                                                  const std::vector<AttributeHandle>& attributes,
-                                                                 const std::vector<AttributeValue_t>& values,
+                                                                 const ValueList& values,
                                                                  uint32_t count, const FedTime& time,
                                                                  const std::string& tag)
 {
@@ -107,7 +107,7 @@ ObjectClass::BroadcastListPtr ObjectClass::updateAttributeValues(FederateHandle 
 
 ObjectClass::BroadcastListPtr ObjectClass::updateAttributeValues(FederateHandle federate, Object* object,
                                                                  const std::vector<AttributeHandle>& attributes,
-                                                                 const std::vector<AttributeValue_t>& values,
+                                                                 const ValueList& values,
                                                                  uint32_t count, const std::string& tag)
 {
     return updateAttributeValues(federate, object, attributes, values, count, nullptr, tag);
@@ -115,7 +115,7 @@ ObjectClass::BroadcastListPtr ObjectClass::updateAttributeValues(FederateHandle 
 
 ObjectClass::BroadcastListPtr ObjectClass::updateAttributeValues(FederateHandle federate, Object* object,
                                                                  const std::vector<AttributeHandle>& attributes,
-                                                                 const std::vector<AttributeValue_t>& values,
+                                                                 const ValueList& values,
                                                                  uint32_t count, const FedTime* time,
                                                                  const std::string& tag)
 {

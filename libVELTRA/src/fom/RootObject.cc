@@ -14,6 +14,8 @@
 #include <veltra/RTIRegion.hh>
 #include <veltra/SecurityServer.hh>
 
+#include "messages/FieldCodec.hh"
+
 #include <algorithm>
 #include <cassert>
 #include <iostream>
@@ -126,6 +128,11 @@ RoutingSpace& RootObject::getRoutingSpace(SpaceHandle handle)
 
 RegionHandle RootObject::createRegion(SpaceHandle space, unsigned long n)
 {
+    // The count comes from a federate's message and nothing follows it to bound it: refused
+    // above the local messages' own extent limit, before a handle is taken or memory asked for.
+    if (n > field::maximumExtentCount)
+        throw RTIinternalError(basic_stringize<char>() << "createRegion: " << n << " extents above the limit of "
+                                                       << field::maximumExtentCount << ".");
     const RegionHandle handle = regionHandles.provide();
     const RoutingSpace& routingSpace = getRoutingSpace(space);
     auto region = std::make_unique<RTIRegion>(handle, routingSpace, n);
