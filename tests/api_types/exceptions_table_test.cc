@@ -71,7 +71,8 @@ void checkClass(const char* name, long code)
     log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(1u, lineCount(log)) << log;
     ASSERT_NE(nullptr, clone);
-    EXPECT_TRUE(typeid(*clone) == typeid(X));
+    const RTI::Exception& cloned = *clone;
+    EXPECT_TRUE(typeid(cloned) == typeid(X));
     EXPECT_EQ(0u, clone->_serial);
     EXPECT_EQ(shown, clone->displayMe());
 }
@@ -191,7 +192,8 @@ TEST(RtiExceptionFamily, AssignmentCopiesAndSelfAssignmentIsSafe)
     EXPECT_NE(source._reason, target._reason);
     EXPECT_STREQ("ObjectNotKnown", target._name);
 
-    base = base;
+    RTI::Exception& sameObject = target;
+    base = sameObject;
     EXPECT_STREQ("new", target._reason);
     EXPECT_EQ("RTI::Exception [ObjectNotKnown,0x11] - reason=new\n", target.displayMe());
 

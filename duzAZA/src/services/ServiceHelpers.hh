@@ -1,6 +1,6 @@
-// What the ownership, time, data distribution and support services share on top of the
-// ambassador's conversions: the checks of the federate's arguments (null pointers, foreign
-// sets and regions, types too wide for their byte on the wire) and the list fillers.
+// What the services share on top of the ambassador's conversions: the checks of the federate's
+// arguments (null pointers, foreign sets and regions, types too wide for their byte on the
+// wire), the list fillers and the exchanges several services make alike.
 // Private to the federate API library.
 #ifndef DUZAZA_SERVICES_SERVICEHELPERS_HH
 #define DUZAZA_SERVICES_SERVICEHELPERS_HH
@@ -10,6 +10,7 @@
 
 #include "ambassador/Conversions.hh"
 #include "ambassador/Narrow.hh"
+#include "ambassador/RTIambPrivateRefs.hh"
 #include "types/RTItypesImp.hh"
 
 #include <string>
@@ -69,6 +70,30 @@ void assignAHVToRequest(const std::vector<RTI::AttributeHandle>& handles, Reques
     request.setAttributesSize(static_cast<uint32_t>(handles.size()));
     for (uint32_t i = 0; i < handles.size(); ++i)
         request.setAttributes(static_cast<uint32_t>(handles[i]), i);
+}
+
+// A request about some attributes: the set is checked first (a foreign set is what the federate
+// hears of first), then fill writes the other fields, checking its own arguments, then the
+// attributes are checked and added, then the exchange.
+template <class Request, class Fill>
+void executeWithAttributes(RTIambPrivateRefs* refs, const RTI::AttributeHandleSet& theAttributes, Fill fill)
+{
+    Request request, answer;
+    const std::vector<RTI::AttributeHandle>& attributes = handlesOf(theAttributes);
+    fill(request);
+    assignAHVToRequest(attributes, request);
+    refs->executeService(request, answer);
+}
+
+// The transportation and ordering changes of an interaction class: the class, then the type
+// that setType writes.
+template <class Request, class SetType>
+void changeInteractionType(RTIambPrivateRefs* refs, RTI::InteractionClassHandle theClass, SetType setType)
+{
+    Request request, answer;
+    request.setInteractionClass(narrow32(theClass, "Interaction class handle"));
+    setType(request);
+    refs->executeService(request, answer);
 }
 
 // The interaction's parameters and values, in the reverse of the set's order, each handle

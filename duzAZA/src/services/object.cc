@@ -16,6 +16,16 @@ namespace {
 
 PrettyDebug G("GENDOC", __FILE__);
 
+// The date and the tag of the update and interaction forms, each left absent when not given.
+template <class Request>
+void setDateAndTag(Request& request, const RTI::FedTime* theTime, const char* theTag)
+{
+    if (theTime != nullptr)
+        request.setDate(toFedTime(*theTime));
+    if (theTag != nullptr)
+        request.setTag(theTag);
+}
+
 // Both forms of the update: the pairs in the set's order, each handle with its value. A null
 // tag leaves the tag absent.
 veltra::EventRetraction updateValues(RTIambPrivateRefs* refs, RTI::ObjectHandle theObject,
@@ -26,10 +36,7 @@ veltra::EventRetraction updateValues(RTIambPrivateRefs* refs, RTI::ObjectHandle 
     const std::vector<veltra::AttributeHandleValuePair>& pairs =
         veltra::veltra_cast<veltra::AttributeHandleValuePairSetImp>()(theAttributes).getAttributeHandleValuePairs();
     request.setObject(narrow32(theObject, "Object handle"));
-    if (theTime != nullptr)
-        request.setDate(toFedTime(*theTime));
-    if (theTag != nullptr)
-        request.setTag(theTag);
+    setDateAndTag(request, theTime, theTag);
     for (const veltra::AttributeHandleValuePair& p : pairs)
         narrow32(p.first, "Attribute handle");
     const uint32_t n = static_cast<uint32_t>(pairs.size());
@@ -53,10 +60,7 @@ veltra::EventRetraction sendParameters(RTIambPrivateRefs* refs, RTI::Interaction
     const std::vector<veltra::ParameterHandleValuePair>& pairs =
         veltra::veltra_cast<veltra::ParameterHandleValuePairSetImp>()(theParameters).getParameterHandleValuePairs();
     request.setInteractionClass(narrow32(theInteraction, "Interaction class handle"));
-    if (theTime != nullptr)
-        request.setDate(toFedTime(*theTime));
-    if (theTag != nullptr)
-        request.setTag(theTag);
+    setDateAndTag(request, theTime, theTag);
     assignPHVPSToRequest(pairs, request);
     request.setRegion(0);
     refs->executeService(request, answer);
@@ -147,32 +151,27 @@ void RTI::RTIambassador::changeAttributeTransportationType(ObjectHandle theObjec
                                                            const AttributeHandleSet& theAttributes,
                                                            TransportationHandle theType)
 {
-    veltra::M_Change_Attribute_Transportation_Type request, answer;
-    const std::vector<AttributeHandle>& attributes = handlesOf(theAttributes);
-    request.setObject(narrow32(theObject, "Object handle"));
-    request.setTransportationType(narrow8(theType, "Transportation handle"));
-    assignAHVToRequest(attributes, request);
-    privateRefs->executeService(request, answer);
+    executeWithAttributes<veltra::M_Change_Attribute_Transportation_Type>(
+        privateRefs, theAttributes, [&](auto& request) {
+            request.setObject(narrow32(theObject, "Object handle"));
+            request.setTransportationType(narrow8(theType, "Transportation handle"));
+        });
 }
 
 void RTI::RTIambassador::changeInteractionTransportationType(InteractionClassHandle theClass,
                                                              TransportationHandle theType)
 {
-    veltra::M_Change_Interaction_Transportation_Type request, answer;
-    request.setInteractionClass(narrow32(theClass, "Interaction class handle"));
-    request.setTransportationType(narrow8(theType, "Transportation handle"));
-    privateRefs->executeService(request, answer);
+    changeInteractionType<veltra::M_Change_Interaction_Transportation_Type>(
+        privateRefs, theClass,
+        [theType](auto& request) { request.setTransportationType(narrow8(theType, "Transportation handle")); });
 }
 
 void RTI::RTIambassador::requestObjectAttributeValueUpdate(ObjectHandle theObject,
                                                            const AttributeHandleSet& theAttributes)
 {
     G.Out(pdGendoc, "enter RTIambassador::requestObjectAttributeValueUpdate");
-    veltra::M_Request_Object_Attribute_Value_Update request, answer;
-    const std::vector<AttributeHandle>& attributes = handlesOf(theAttributes);
-    request.setObject(narrow32(theObject, "Object handle"));
-    assignAHVToRequest(attributes, request);
-    privateRefs->executeService(request, answer);
+    executeWithAttributes<veltra::M_Request_Object_Attribute_Value_Update>(
+        privateRefs, theAttributes, [&](auto& request) { request.setObject(narrow32(theObject, "Object handle")); });
     G.Out(pdGendoc, "exit  RTIambassador::requestObjectAttributeValueUpdate");
 }
 
@@ -180,10 +179,8 @@ void RTI::RTIambassador::requestClassAttributeValueUpdate(ObjectClassHandle theC
                                                           const AttributeHandleSet& theAttributes)
 {
     G.Out(pdGendoc, "enter RTIambassador::requestClassAttributeValueUpdate");
-    veltra::M_Request_Class_Attribute_Value_Update request, answer;
-    const std::vector<AttributeHandle>& attributes = handlesOf(theAttributes);
-    request.setObjectClass(narrow32(theClass, "Object class handle"));
-    assignAHVToRequest(attributes, request);
-    privateRefs->executeService(request, answer);
+    executeWithAttributes<veltra::M_Request_Class_Attribute_Value_Update>(
+        privateRefs, theAttributes,
+        [&](auto& request) { request.setObjectClass(narrow32(theClass, "Object class handle")); });
     G.Out(pdGendoc, "exit  RTIambassador::requestClassAttributeValueUpdate");
 }

@@ -71,10 +71,7 @@ RTI::AttributeHandleSet* RTI::RTIambassador::attributeOwnershipReleaseResponse(O
     privateRefs->executeService(request, answer);
 
     // The attributes released, as a new set the federate owns (empty, never null).
-    veltra::AttributeHandleSetImp* released = new veltra::AttributeHandleSetImp(answer.getAttributesSize());
-    for (veltra::AttributeHandle h : answer.getAttributes())
-        released->add(h);
-    return released;
+    return new veltra::AttributeHandleSetImp(answer.getAttributes());
 }
 
 void RTI::RTIambassador::cancelNegotiatedAttributeOwnershipDivestiture(ObjectHandle theObject,

@@ -138,18 +138,14 @@ void RTI::RTIambassador::retract(EventRetractionHandle)
 void RTI::RTIambassador::changeAttributeOrderType(ObjectHandle theObject, const AttributeHandleSet& theAttributes,
                                                   OrderingHandle theType)
 {
-    veltra::M_Change_Attribute_Order_Type request, answer;
-    const std::vector<AttributeHandle>& attributes = handlesOf(theAttributes);
-    request.setObject(narrow32(theObject, "Object handle"));
-    request.setOrder(narrow8(theType, "Ordering handle"));
-    assignAHVToRequest(attributes, request);
-    privateRefs->executeService(request, answer);
+    executeWithAttributes<veltra::M_Change_Attribute_Order_Type>(privateRefs, theAttributes, [&](auto& request) {
+        request.setObject(narrow32(theObject, "Object handle"));
+        request.setOrder(narrow8(theType, "Ordering handle"));
+    });
 }
 
 void RTI::RTIambassador::changeInteractionOrderType(InteractionClassHandle theClass, OrderingHandle theType)
 {
-    veltra::M_Change_Interaction_Order_Type request, answer;
-    request.setInteractionClass(narrow32(theClass, "Interaction class handle"));
-    request.setOrder(narrow8(theType, "Ordering handle"));
-    privateRefs->executeService(request, answer);
+    changeInteractionType<veltra::M_Change_Interaction_Order_Type>(
+        privateRefs, theClass, [theType](auto& request) { request.setOrder(narrow8(theType, "Ordering handle")); });
 }

@@ -12,25 +12,9 @@ namespace veltra {
 
 namespace {
 
-void checkIndex(RTI::ULong i, RTI::ULong size)
-{
-    if (i >= size)
-        throw RTI::ArrayIndexOutOfBounds("");
-}
-
-// Erases the first element whose handle is h; the others keep their order.
-template <class Element, class HandleOf>
-void removeFirst(std::vector<Element>& elements, RTI::ULong h, HandleOf handleOf)
-{
-    auto found = std::find_if(elements.begin(), elements.end(),
-                              [&](const Element& element) { return handleOf(element) == h; });
-    if (found == elements.end())
-        throw RTI::ArrayIndexOutOfBounds("");
-    elements.erase(found);
-}
-
-RTI::ULong pairHandle(const AttributeHandleValuePair& pair) { return pair.first; }
-RTI::ULong plainHandle(RTI::ULong handle) { return handle; }
+// The handle of an element of each kind of set.
+RTI::ULong handleOf(const AttributeHandleValuePair& pair) { return pair.first; }
+RTI::ULong handleOf(RTI::Handle handle) { return handle; }
 
 // The count only reserves room; room the process cannot have is the API's MemoryExhausted.
 template <class Set>
@@ -84,19 +68,94 @@ uint32_t bound(RTI::ULong v)
     return static_cast<uint32_t>(v);
 }
 
+// One bound of one extent, read through the extent's getter.
+RTI::ULong readBound(const std::vector<Extent>& extents, RTI::ExtentIndex e, RTI::DimensionHandle d,
+                     uint32_t (Extent::*get)(DimensionHandle) const)
+{
+    const Extent& extent = extentAt(extents, e);
+    return onExtent([&] { return (extent.*get)(dimension(d)); });
+}
+
+// One bound of one extent, written through the extent's setter once the value fits.
+void writeBound(std::vector<Extent>& extents, RTI::ExtentIndex e, RTI::DimensionHandle d, RTI::ULong v,
+                void (Extent::*set)(DimensionHandle, uint32_t))
+{
+    Extent& extent = extentAt(extents, e);
+    uint32_t value = bound(v);
+    onExtent([&] { (extent.*set)(dimension(d), value); });
+}
+
 } // namespace
 
-// ----- pair sets
+// ----- what every set shares
 
-template <class Interface>
-HandleValuePairSetImp<Interface>::HandleValuePairSetImp(RTI::ULong count) : _order(RECEIVE), _transport(RELIABLE)
+template <class Interface, class Element>
+OrderedSetImp<Interface, Element>::OrderedSetImp(RTI::ULong count)
 {
     _set.reserve(count);
 }
 
+template <class Interface, class Element>
+OrderedSetImp<Interface, Element>::OrderedSetImp(std::vector<Element> elements) : _set(std::move(elements))
+{
+}
+
+template <class Interface, class Element>
+OrderedSetImp<Interface, Element>::~OrderedSetImp() = default;
+
+template <class Interface, class Element>
+RTI::ULong OrderedSetImp<Interface, Element>::size() const
+{
+    return _set.size();
+}
+
+// The index check goes through size() as a virtual call.
+template <class Interface, class Element>
+const Element& OrderedSetImp<Interface, Element>::at(RTI::ULong i) const
+{
+    if (i >= this->size())
+        throw RTI::ArrayIndexOutOfBounds("");
+    return _set[i];
+}
+
+template <class Interface, class Element>
+RTI::Handle OrderedSetImp<Interface, Element>::getHandle(RTI::ULong i) const
+{
+    return handleOf(at(i));
+}
+
+// The others keep their order.
+template <class Interface, class Element>
+void OrderedSetImp<Interface, Element>::remove(RTI::Handle h)
+{
+    auto found = std::find_if(_set.begin(), _set.end(), [h](const Element& element) { return handleOf(element) == h; });
+    if (found == _set.end())
+        throw RTI::ArrayIndexOutOfBounds("");
+    _set.erase(found);
+}
+
+template <class Interface, class Element>
+void OrderedSetImp<Interface, Element>::empty()
+{
+    _set.clear();
+}
+
+template class OrderedSetImp<RTI::AttributeHandleValuePairSet, AttributeHandleValuePair>;
+template class OrderedSetImp<RTI::ParameterHandleValuePairSet, AttributeHandleValuePair>;
+template class OrderedSetImp<RTI::AttributeHandleSet, RTI::Handle>;
+template class OrderedSetImp<RTI::FederateHandleSet, RTI::Handle>;
+
+// ----- pair sets
+
+template <class Interface>
+HandleValuePairSetImp<Interface>::HandleValuePairSetImp(RTI::ULong count)
+    : OrderedSetImp<Interface, AttributeHandleValuePair>(count), _order(RECEIVE), _transport(RELIABLE)
+{
+}
+
 template <class Interface>
 HandleValuePairSetImp<Interface>::HandleValuePairSetImp(std::vector<AttributeHandleValuePair> pairs)
-    : _set(std::move(pairs)), _order(RECEIVE), _transport(RELIABLE)
+    : OrderedSetImp<Interface, AttributeHandleValuePair>(std::move(pairs)), _order(RECEIVE), _transport(RELIABLE)
 {
 }
 
@@ -104,32 +163,16 @@ template <class Interface>
 HandleValuePairSetImp<Interface>::~HandleValuePairSetImp() = default;
 
 template <class Interface>
-RTI::ULong HandleValuePairSetImp<Interface>::size() const
-{
-    return _set.size();
-}
-
-// The index checks go through size() as a virtual call.
-template <class Interface>
-RTI::Handle HandleValuePairSetImp<Interface>::getHandle(RTI::ULong i) const
-{
-    checkIndex(i, this->size());
-    return _set[i].first;
-}
-
-template <class Interface>
 RTI::ULong HandleValuePairSetImp<Interface>::getValueLength(RTI::ULong i) const
 {
-    checkIndex(i, this->size());
-    return _set[i].second.size();
+    return this->at(i).second.size();
 }
 
 // The incoming length is not read: the caller gives room for getValueLength(i) bytes.
 template <class Interface>
 void HandleValuePairSetImp<Interface>::getValue(RTI::ULong i, char* buff, RTI::ULong& valueLength) const
 {
-    checkIndex(i, this->size());
-    const AttributeValue_t& value = _set[i].second;
+    const AttributeValue_t& value = this->at(i).second;
     valueLength = value.size();
     std::copy(value.begin(), value.end(), buff);
 }
@@ -137,8 +180,7 @@ void HandleValuePairSetImp<Interface>::getValue(RTI::ULong i, char* buff, RTI::U
 template <class Interface>
 char* HandleValuePairSetImp<Interface>::getValuePointer(RTI::ULong i, RTI::ULong& valueLength) const
 {
-    checkIndex(i, this->size());
-    const AttributeValue_t& value = _set[i].second;
+    const AttributeValue_t& value = this->at(i).second;
     valueLength = value.size();
     return const_cast<char*>(value.data());
 }
@@ -146,25 +188,13 @@ char* HandleValuePairSetImp<Interface>::getValuePointer(RTI::ULong i, RTI::ULong
 template <class Interface>
 void HandleValuePairSetImp<Interface>::add(RTI::Handle h, const char* buff, RTI::ULong valueLength)
 {
-    _set.emplace_back(h, AttributeValue_t(buff, buff + valueLength));
-}
-
-template <class Interface>
-void HandleValuePairSetImp<Interface>::remove(RTI::Handle h)
-{
-    removeFirst(_set, h, pairHandle);
+    this->_set.emplace_back(h, AttributeValue_t(buff, buff + valueLength));
 }
 
 template <class Interface>
 void HandleValuePairSetImp<Interface>::moveFrom(const Interface&, RTI::ULong&)
 {
     throw RTI::RTIinternalError("unimplemented function moveFrom()");
-}
-
-template <class Interface>
-void HandleValuePairSetImp<Interface>::empty()
-{
-    _set.clear();
 }
 
 // Iteration is by index from 0 to size() - 1; these three are inert.
@@ -222,13 +252,13 @@ RTI::Region* ParameterHandleValuePairSetImp::getRegion() const
 // ----- handle sets
 
 template <class Interface>
-HandleSetImp<Interface>::HandleSetImp(RTI::ULong count)
+HandleSetImp<Interface>::HandleSetImp(RTI::ULong count) : OrderedSetImp<Interface, RTI::Handle>(count)
 {
-    _set.reserve(count);
 }
 
 template <class Interface>
-HandleSetImp<Interface>::HandleSetImp(std::vector<RTI::Handle> handles) : _set(std::move(handles))
+HandleSetImp<Interface>::HandleSetImp(std::vector<RTI::Handle> handles)
+    : OrderedSetImp<Interface, RTI::Handle>(std::move(handles))
 {
 }
 
@@ -236,41 +266,16 @@ template <class Interface>
 HandleSetImp<Interface>::~HandleSetImp() = default;
 
 template <class Interface>
-RTI::ULong HandleSetImp<Interface>::size() const
-{
-    return _set.size();
-}
-
-template <class Interface>
-RTI::Handle HandleSetImp<Interface>::getHandle(RTI::ULong i) const
-{
-    checkIndex(i, this->size());
-    return _set[i];
-}
-
-template <class Interface>
 void HandleSetImp<Interface>::add(RTI::Handle h)
 {
-    _set.push_back(h);
-}
-
-template <class Interface>
-void HandleSetImp<Interface>::remove(RTI::Handle h)
-{
-    removeFirst(_set, h, plainHandle);
-}
-
-template <class Interface>
-void HandleSetImp<Interface>::empty()
-{
-    _set.clear();
+    this->_set.push_back(h);
 }
 
 // Linear search: sets are small and unsorted.
 template <class Interface>
 RTI::Boolean HandleSetImp<Interface>::isMember(RTI::Handle h) const
 {
-    return std::find(_set.begin(), _set.end(), h) != _set.end() ? RTI::RTI_TRUE : RTI::RTI_FALSE;
+    return std::find(this->_set.begin(), this->_set.end(), h) != this->_set.end() ? RTI::RTI_TRUE : RTI::RTI_FALSE;
 }
 
 template class HandleSetImp<RTI::AttributeHandleSet>;
@@ -306,28 +311,22 @@ RegionImp::~RegionImp() = default;
 
 RTI::ULong RegionImp::getRangeLowerBound(RTI::ExtentIndex e, RTI::DimensionHandle d) const
 {
-    const Extent& extent = extentAt(extents, e);
-    return onExtent([&] { return extent.getRangeLowerBound(dimension(d)); });
+    return readBound(extents, e, d, &Extent::getRangeLowerBound);
 }
 
 RTI::ULong RegionImp::getRangeUpperBound(RTI::ExtentIndex e, RTI::DimensionHandle d) const
 {
-    const Extent& extent = extentAt(extents, e);
-    return onExtent([&] { return extent.getRangeUpperBound(dimension(d)); });
+    return readBound(extents, e, d, &Extent::getRangeUpperBound);
 }
 
 void RegionImp::setRangeLowerBound(RTI::ExtentIndex e, RTI::DimensionHandle d, RTI::ULong v)
 {
-    Extent& extent = extentAt(extents, e);
-    uint32_t value = bound(v);
-    onExtent([&] { extent.setRangeLowerBound(dimension(d), value); });
+    writeBound(extents, e, d, v, &Extent::setRangeLowerBound);
 }
 
 void RegionImp::setRangeUpperBound(RTI::ExtentIndex e, RTI::DimensionHandle d, RTI::ULong v)
 {
-    Extent& extent = extentAt(extents, e);
-    uint32_t value = bound(v);
-    onExtent([&] { extent.setRangeUpperBound(dimension(d), value); });
+    writeBound(extents, e, d, v, &Extent::setRangeUpperBound);
 }
 
 RTI::SpaceHandle RegionImp::getSpaceHandle() const { return space; }
@@ -335,14 +334,12 @@ RTI::ULong RegionImp::getNumberOfExtents() const { return extents.size(); }
 
 RTI::ULong RegionImp::getRangeLowerBoundNotificationLimit(RTI::ExtentIndex e, RTI::DimensionHandle d) const
 {
-    const Extent& extent = extentAt(effectiveExtents, e);
-    return onExtent([&] { return extent.getRangeLowerBound(dimension(d)); });
+    return readBound(effectiveExtents, e, d, &Extent::getRangeLowerBound);
 }
 
 RTI::ULong RegionImp::getRangeUpperBoundNotificationLimit(RTI::ExtentIndex e, RTI::DimensionHandle d) const
 {
-    const Extent& extent = extentAt(effectiveExtents, e);
-    return onExtent([&] { return extent.getRangeUpperBound(dimension(d)); });
+    return readBound(effectiveExtents, e, d, &Extent::getRangeUpperBound);
 }
 
 void RegionImp::commit()

@@ -24,20 +24,39 @@ typedef std::pair<RTI::AttributeHandle, AttributeValue_t> AttributeHandleValuePa
 typedef std::pair<RTI::ParameterHandle, ParameterValue_t> ParameterHandleValuePair;
 static_assert(std::is_same<AttributeHandleValuePair, ParameterHandleValuePair>::value, "one pair shape for both sets");
 
-// What the attribute and parameter forms share: pairs in the order added,
-// duplicates kept; transport and order always reliable (1) and receive order (1).
-template <class Interface>
-class HandleValuePairSetImp : public Interface {
+// What every set shares: its elements in the order added, duplicates kept, addressed by
+// position from 0 to size() - 1.
+template <class Interface, class Element>
+class OrderedSetImp : public Interface {
 public:
     RTI::ULong size() const override;
     RTI::Handle getHandle(RTI::ULong i) const override;
+    // Removes the first element with handle h. raises: RTI::ArrayIndexOutOfBounds when none has it
+    void remove(RTI::Handle h) override;
+    void empty() override;
+
+protected:
+    // Empty, with room for count elements.
+    explicit OrderedSetImp(RTI::ULong count);
+    explicit OrderedSetImp(std::vector<Element> elements);
+    ~OrderedSetImp() override;
+
+    // Element i. raises: RTI::ArrayIndexOutOfBounds for i from size() on
+    const Element& at(RTI::ULong i) const;
+
+    std::vector<Element> _set;
+};
+
+// What the attribute and parameter forms share: handle/value pairs; transport and order always
+// reliable (1) and receive order (1).
+template <class Interface>
+class HandleValuePairSetImp : public OrderedSetImp<Interface, AttributeHandleValuePair> {
+public:
     RTI::ULong getValueLength(RTI::ULong i) const override;
     void getValue(RTI::ULong i, char* buff, RTI::ULong& valueLength) const override;
     char* getValuePointer(RTI::ULong i, RTI::ULong& valueLength) const override;
     void add(RTI::Handle h, const char* buff, RTI::ULong valueLength) override;
-    void remove(RTI::Handle h) override;
     void moveFrom(const Interface& source, RTI::ULong& i) override;
-    void empty() override;
     RTI::ULong start() const override;
     RTI::ULong valid(RTI::ULong i) const override;
     RTI::ULong next(RTI::ULong i) const override;
@@ -48,7 +67,6 @@ protected:
     explicit HandleValuePairSetImp(std::vector<AttributeHandleValuePair> pairs);
     ~HandleValuePairSetImp() override;
 
-    std::vector<AttributeHandleValuePair> _set;
     RTI::OrderType _order;
     RTI::TransportType _transport;
 };
@@ -79,18 +97,16 @@ public:
     const std::vector<ParameterHandleValuePair>& getParameterHandleValuePairs() const { return _set; }
 };
 
+extern template class OrderedSetImp<RTI::AttributeHandleValuePairSet, AttributeHandleValuePair>;
+extern template class OrderedSetImp<RTI::ParameterHandleValuePairSet, AttributeHandleValuePair>;
 extern template class HandleValuePairSetImp<RTI::AttributeHandleValuePairSet>;
 extern template class HandleValuePairSetImp<RTI::ParameterHandleValuePairSet>;
 
-// What the two handle sets share: handles in the order added, duplicates kept.
+// What the two handle sets share: plain handles.
 template <class Interface>
-class HandleSetImp : public Interface {
+class HandleSetImp : public OrderedSetImp<Interface, RTI::Handle> {
 public:
-    RTI::ULong size() const override;
-    RTI::Handle getHandle(RTI::ULong i) const override;
     void add(RTI::Handle h) override;
-    void remove(RTI::Handle h) override;
-    void empty() override;
     RTI::Boolean isMember(RTI::Handle h) const override;
 
 protected:
@@ -98,8 +114,6 @@ protected:
     explicit HandleSetImp(RTI::ULong count);
     explicit HandleSetImp(std::vector<RTI::Handle> handles);
     ~HandleSetImp() override;
-
-    std::vector<RTI::Handle> _set;
 };
 
 class AttributeHandleSetImp : public HandleSetImp<RTI::AttributeHandleSet> {
@@ -121,6 +135,8 @@ public:
     ~FederateHandleSetImp() override;
 };
 
+extern template class OrderedSetImp<RTI::AttributeHandleSet, RTI::Handle>;
+extern template class OrderedSetImp<RTI::FederateHandleSet, RTI::Handle>;
 extern template class HandleSetImp<RTI::AttributeHandleSet>;
 extern template class HandleSetImp<RTI::FederateHandleSet>;
 
