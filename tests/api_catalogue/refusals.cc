@@ -245,6 +245,8 @@ TEST_F(Refusals, ValuesTooWideForTheWire)
              {"space", [](RTI::RTIambassador& a) { delete a.createRegion(-1, 1); }, "Space handle <-1> does not fit in 32 bits"},
              {"number of extents", [](RTI::RTIambassador& a) { delete a.createRegion(1, wide); },
               "Number of extents <4294967296> does not fit in 32 bits"},
+             {"extents above what the local link reads", [](RTI::RTIambassador& a) { delete a.createRegion(1, 65537); },
+              "Number of extents <65537> above the limit of 65536"},
              {"class of a look-up", [](RTI::RTIambassador& a) { delete[] a.getObjectClassName(wide); },
               "Object class handle <4294967296> does not fit in 32 bits"},
              {"space of a look-up", [](RTI::RTIambassador& a) { a.getDimensionHandle("x", RTI::SpaceHandle{1} << 40); },

@@ -10,11 +10,18 @@
 #include "ambassador/RTIambPrivateRefs.hh"
 #include "services/ServiceHelpers.hh"
 
+#include <cstdint>
+#include <new>
+#include <string>
+
 using namespace veltra::services;
 
 namespace {
 
 PrettyDebug D("DUZAZA", __FILE__);
+
+// The most extents a region request may carry: the local message layer reads no larger count.
+constexpr uint32_t maximumExtents = 65536;
 
 } // namespace
 
@@ -34,13 +41,22 @@ RTI::Region* RTI::RTIambassador::createRegion(SpaceHandle theSpace, ULong number
     veltra::M_Ddm_Create_Region request, answer;
     request.setSpace(narrow32(theSpace, "Space handle"));
     const uint32_t extents = narrow32(numberOfExtents, "Number of extents");
+    // The local RTI process reads no extent count above this, and the region is sized by it.
+    if (extents > maximumExtents)
+        throw RTI::RTIinternalError(("Number of extents <" + std::to_string(extents) + "> above the limit of " +
+                                     std::to_string(maximumExtents))
+                                        .c_str());
     request.setExtentSetSize(extents);
     privateRefs->executeService(request, answer);
 
     // As many dimensions per extent as the answer's extent set has elements, each spanning
-    // the whole axis.
-    const std::vector<veltra::Extent> whole(extents, veltra::Extent(answer.getExtentSetSize()));
-    return new veltra::RegionImp(answer.getRegion(), theSpace, whole);
+    // the whole axis. The answer is the local RTI process's: a size no memory holds is its fault.
+    try {
+        const std::vector<veltra::Extent> whole(extents, veltra::Extent(answer.getExtentSetSize()));
+        return new veltra::RegionImp(answer.getRegion(), theSpace, whole);
+    } catch (const std::bad_alloc&) {
+        throw RTI::RTIinternalError("createRegion: the answer's region cannot be held in memory");
+    }
 }
 
 void RTI::RTIambassador::notifyAboutRegionModification(Region& theRegion)
