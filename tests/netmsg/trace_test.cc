@@ -32,7 +32,9 @@ TEST_F(NetworkMessageTrace, SendAndFactoryReceiveWriteTheirLines)
 
     EXPECT_EQ(occurrences(log, "NetworkMessage:> Serialize <NM_Discover_Object>\n"), 2u) << log;
     EXPECT_EQ(occurrences(log, "NetworkMessage:> Sending <NM_Discover_Object> whose buffer has <32> bytes\n"), 2u);
-    EXPECT_EQ(occurrences(log, "NetworkMessage:> Not sending -- socket is deleted.\n"), 1u);
+    // Without a socket the message is framed for a broadcast, which then sends it: no line may
+    // say it was not sent.
+    EXPECT_EQ(occurrences(log, "Not sending"), 0u) << log;
     EXPECT_EQ(occurrences(log, "NetworkMessage:> Got a MsgBuf of size 32 bytes (including 5 reserved)\n"), 1u);
     EXPECT_EQ(occurrences(log, "NetworkMessage:> Deserialize <NM_Discover_Object>\n"), 1u);
     EXPECT_EQ(occurrences(log, "> enter NetworkMessage::send\n"), 2u);

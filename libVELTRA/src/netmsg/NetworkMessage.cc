@@ -129,10 +129,10 @@ void NetworkMessage::send(Socket* socket, rurudu::MessageBuffer& buffer)
         serialize(buffer);
         buffer.updateReservedBytes();
         D.Out(pdDebug, "Sending <%s> whose buffer has <%u> bytes", messageName, buffer.size());
+        // Without a socket the message is only framed: a broadcast sends the frame itself,
+        // to each federate it reaches, so nothing here may say it was not sent.
         if (socket != nullptr)
             socket->send(static_cast<const unsigned char*>(buffer(0)), buffer.size());
-        else
-            D.Out(pdDebug, "Not sending -- socket is deleted.");
         G.Out(pdGendoc, "exit  NetworkMessage::send");
     });
 }
