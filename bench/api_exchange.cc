@@ -89,7 +89,8 @@ void BM_AmbassadorLife(benchmark::State& state)
         auto ambassador = std::make_unique<RTI::RTIambassador>();
         const long pid = ambassador->privateRefs->handle_RTIA;
         ambassador.reset();
-        // Reaping is the federate process's business, not the library's.
+        // The library reaps the process once it has ended; this wait only keeps its end out
+        // of the next iteration (whichever wait comes first collects it).
         state.PauseTiming();
         waitpid(static_cast<pid_t>(pid), nullptr, 0);
         state.ResumeTiming();

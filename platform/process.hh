@@ -30,4 +30,11 @@ private:
     int error_;
 };
 
+// Collects the end of a child started by `ProcessStarter::start`, so that none is left as a
+// zombie, without ever blocking the caller or signalling the child: at once when it has
+// ended, else on a detached thread that waits for that one process and nothing else (no
+// other child is waited for and no signal disposition is touched). When no thread can be
+// started, the child is kept and collected without blocking by a later call or start.
+void reapChild(long pid) noexcept;
+
 } // namespace platform

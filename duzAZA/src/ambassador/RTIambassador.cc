@@ -8,6 +8,7 @@
 #include "ambassador/LocalRTI.hh"
 #include "ambassador/RTIambPrivateRefs.hh"
 #include "platform/net.hh"
+#include "platform/process.hh"
 
 #include <iostream>
 #include <memory>
@@ -56,7 +57,16 @@ RTI::RTIambassador::RTIambassador() : privateData(nullptr), privateRefs(nullptr)
     request.setVersionMajor(veltra::VELTRA_Message::versionMajor);
     request.setVersionMinor(veltra::VELTRA_Message::versionMinor);
     G.Out(pdGendoc, "        ====>executeService OPEN_CONNEXION");
-    refs->executeService(request, answer);
+    try {
+        refs->executeService(request, answer);
+    } catch (...) {
+        // The link closes with the link object; the process then ends by itself and its end
+        // is collected, as after a destruction.
+        const long pid = refs->handle_RTIA;
+        refs.reset();
+        platform::reapChild(pid);
+        throw;
+    }
 
     privateRefs = refs.release();
     G.Out(pdGendoc, "exit  RTIambassador::RTIambassador");
@@ -78,5 +88,9 @@ RTI::RTIambassador::~RTIambassador()
         D.Out(pdError, "Closing the link to the RTIA failed.");
         std::cerr << "duzAZA: closing the link to the RTIA failed." << std::endl;
     }
+    // Closing the link lets the local RTI process end by itself; its end is then collected
+    // without waiting here, so no zombie is left behind.
+    const long pid = privateRefs->handle_RTIA;
     delete privateRefs;
+    platform::reapChild(pid);
 }
