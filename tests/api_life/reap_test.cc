@@ -9,6 +9,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -52,14 +53,14 @@ std::map<pid_t, char> childrenOf(pid_t parent)
 std::map<pid_t, char> waitUntilGone(const std::map<pid_t, char>& known, int seconds)
 {
     const time_t deadline = time(nullptr) + seconds;
-    for (;;) {
+    for (useconds_t pause = 1000;; pause = std::min<useconds_t>(2 * pause, 64000)) {
         std::map<pid_t, char> left;
         for (const auto& [pid, state] : childrenOf(getpid()))
             if (known.count(pid) == 0)
                 left[pid] = state;
         if (left.empty() || time(nullptr) > deadline)
             return left;
-        usleep(2000);
+        usleep(pause);
     }
 }
 

@@ -62,21 +62,20 @@ std::unique_ptr<veltra::Message> receiveInto(Kind kind) {
     return std::make_unique<veltra::M_Update_Attribute_Values>();
 }
 
-// Writes `f` `times` times on the link from a child process; returns its pid.
-pid_t writer(testlink::Link& link, const Bytes& f, int times) {
-    return testlink::runChild([&] {
-        for (int i = 0; i < times; ++i) link.put(f);
-        return 0;
-    });
-}
-
 int waitFor(pid_t pid) {
     int status = 0;
     waitpid(pid, &status, 0);
     return status;
 }
 
-class Hold : public testlink::Watched {};
+// Frames of 64 MiB take seconds under the sanitizers, many more when other
+// runs share the machine: the watchdog here is for a hang only (a receive that
+// never returns), so its bound is one no working run comes near, below the
+// suite's own time-out.
+class Hold : public testlink::Watched {
+protected:
+    void SetUp() override { alarm(240); }
+};
 
 }  // namespace
 
@@ -84,22 +83,36 @@ class Hold : public testlink::Watched {};
 // the factory's buffer (counted as one frame) plus the message. Measured both
 // through the factory and through Message::receive with a new buffer.
 TEST_F(Hold, LargestFramesCostAtMostFourTimesTheirSize) {
-    for (Kind kind : {Kind::EmptyValues, Kind::OneByteValues, Kind::HugeTag}) {
+    const Kind kinds[] = {Kind::EmptyValues, Kind::OneByteValues, Kind::HugeTag};
+    auto link = testlink::makeLink();
+    // One writer builds and writes every frame. It is forked before this test
+    // allocates anything large, so the pages filled here while receiving are
+    // not shared with it and cost no copy on write.
+    const pid_t pid = testlink::runChild([&] {
         uint32_t items = 0;
-        const Bytes f = largest::frame(kind, kFrame, &items);
-        auto link = testlink::makeLink();
-        const pid_t pid = writer(link, f, 3);
+        // The first frame grows the factory's shared buffer to the largest
+        // size; the tag is the cheapest body to decode.
+        link.put(largest::frame(Kind::HugeTag, kFrame, &items));
+        for (Kind kind : kinds) {
+            const Bytes f = largest::frame(kind, kFrame, &items);
+            link.put(f);
+            link.put(f);
+        }
+        return 0;
+    });
+    std::unique_ptr<veltra::Message>(veltra::M_Factory::receive(link.near.get()));
 
-        // The first receive grows the factory's shared buffer to the frame.
-        std::unique_ptr<veltra::Message>(veltra::M_Factory::receive(link.near.get()));
+    for (Kind kind : kinds) {
+        uint32_t items = 0;
+        const size_t frameSize = largest::frameSize(kind, kFrame, &items);
         {
             std::unique_ptr<veltra::Message> m;
             allocwatch::Scope watch;
             m.reset(veltra::M_Factory::receive(link.near.get()));
-            const size_t held = allocwatch::peak() + f.size();
-            EXPECT_LE(held, 4 * f.size()) << name(kind) << ": " << held / 1048576 << " MiB";
+            const size_t held = allocwatch::peak() + frameSize;
+            EXPECT_LE(held, 4 * frameSize) << name(kind) << ": " << held / 1048576 << " MiB";
             std::printf("[ figures  ] factory, %s: %.2f times the frame\n", name(kind),
-                        static_cast<double>(held) / static_cast<double>(f.size()));
+                        static_cast<double>(held) / static_cast<double>(frameSize));
             expectHolds(*m, kind, items);
         }
         {
@@ -107,11 +120,11 @@ TEST_F(Hold, LargestFramesCostAtMostFourTimesTheirSize) {
             rurudu::MessageBuffer buffer;
             allocwatch::Scope watch;
             m->receive(link.near.get(), buffer);
-            EXPECT_LE(allocwatch::peak(), 4 * f.size()) << name(kind);
+            EXPECT_LE(allocwatch::peak(), 4 * frameSize) << name(kind);
             expectHolds(*m, kind, items);
         }
-        EXPECT_EQ(waitFor(pid), 0);
     }
+    EXPECT_EQ(waitFor(pid), 0);
 }
 
 // A message whose storage cannot be allocated is refused with NetworkError
