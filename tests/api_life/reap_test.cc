@@ -1,5 +1,5 @@
-// The local RTI processes of ambassadors that are gone: none is left as a zombie, none is
-// waited for by the federate, and the federate's own children are left alone. Real stand-in
+// The local RTI processes of ambassadors that are gone: none is left as a zombie or keeps a
+// place under a process limit, and the federate's own children are left to it. Real stand-in
 // processes, counted in /proc.
 #include "standin.hh"
 
@@ -17,7 +17,6 @@
 
 namespace {
 
-using standin::Script;
 using standin::Session;
 
 // The state and parent of a process ('Z': ended, not yet collected); false once it is gone.
