@@ -272,8 +272,9 @@ public:
 
     Transcript read() const { return Transcript::parse(readFile(transcript_)); }
 
-    // Waits for the stand-in (a child of this process, never waited for by the library) to
-    // end, reaps it and returns the whole transcript. The test's watchdog bounds the wait.
+    // Waits for the stand-in (a child of this process) to end and returns the whole
+    // transcript; when the library collects it first, the wait ends all the same. The test's
+    // watchdog bounds the wait.
     Transcript finish() const
     {
         Transcript t = read();
