@@ -93,7 +93,12 @@ struct Receiver : dispatch::Recorder {
     }
 };
 
-using Threads = standin::Watched;
+// 20,000 exchanges with two stand-ins take seconds under AddressSanitizer and about ten under
+// ThreadSanitizer: the watchdog leaves room for a machine loaded many times over.
+class Threads : public standin::Watched {
+protected:
+    void SetUp() override { alarm(240); }
+};
 
 TEST_F(Threads, EachAmbassadorOnItsOwnThreadReceivesExactlyItsOwnCallbacks)
 {
