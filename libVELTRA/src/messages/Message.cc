@@ -176,10 +176,13 @@ void Message::receiveFrame(SocketUN* socket, rurudu::MessageBuffer& buffer)
     constexpr uint32_t firstStep = 64 * 1024;
     uint32_t got = rurudu::MessageBuffer::reservedBytes;
     while (got < length) {
-        buffer.assumeSize(got);  // a growth keeps what has arrived
-        const uint64_t doubled = std::max<uint64_t>(uint64_t{got} * 2, firstStep);
-        const uint32_t wanted = static_cast<uint32_t>(std::min<uint64_t>(doubled, length));
-        const uint32_t room = std::min(buffer.resize(wanted), length);
+        uint32_t room = buffer.maxSize();
+        if (room < length) {
+            buffer.assumeSize(got);  // a growth keeps what has arrived
+            const uint64_t doubled = std::max<uint64_t>(uint64_t{got} * 2, firstStep);
+            room = buffer.resize(static_cast<uint32_t>(std::min<uint64_t>(doubled, length)));
+        }
+        room = std::min(room, length);
         socket->receive(static_cast<unsigned char*>(buffer(got)), room - got);
         got = room;
     }
