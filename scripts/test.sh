@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test; when clang is present the
 # fuzz targets first run for a short, bounded time over their seed corpora; no single allocation may exceed
-# 80 MB (the largest frame is 64 MiB).
+# 80 MB (the largest frame is 64 MiB). Last, the test of ambassadors on several threads runs again under
+# ThreadSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup-debian.sh"
@@ -30,3 +31,11 @@ build="$root/build-test"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRA_SANITIZE=ON
 cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" -j "$jobs" --output-on-failure
+
+# Ambassadors ticked by several threads at once, under ThreadSanitizer: that one test only, in a build of its own.
+tsan_build="$root/build-tsan"
+tsan=-fsanitize=thread
+cmake -S "$root" -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRA_BUILD_BENCH=OFF \
+  -DCMAKE_C_FLAGS="$tsan" -DCMAKE_CXX_FLAGS="$tsan" -DCMAKE_EXE_LINKER_FLAGS="$tsan" -DCMAKE_SHARED_LINKER_FLAGS="$tsan"
+cmake --build "$tsan_build" -j "$jobs" --target api_threads_test
+TSAN_OPTIONS=halt_on_error=1 "$tsan_build/tests/api_threads/api_threads_test"

@@ -67,6 +67,45 @@ TEST_F(Ddm, CreateRegionTakesItsShapeFromTheAnswer)
               }}});
 }
 
+// The answer's count of dimensions has no bytes behind it: a region it would make of more than
+// 2^20 ranges in all (extents times dimensions) is refused before any is made. Up to the limit,
+// and with the most extents a request may carry, the region is made.
+TEST_F(Ddm, CreateRegionRefusesAnAnswerThatWouldShapeTooManyRanges)
+{
+    const struct {
+        RTI::ULong extents;
+        uint32_t dimensions;
+        const char* refusal;  // null: made
+    } cases[] = {
+        {1024, 1024, nullptr},
+        {65536, 16, nullptr},
+        {1024, 1025, "createRegion: an answer of 1025 dimensions for 1024 extents is above the limit of 1048576 ranges"},
+        {65536, 17, "createRegion: an answer of 17 dimensions for 65536 extents is above the limit of 1048576 ranges"},
+        {1, 65536, nullptr},
+        {17, 65536, "createRegion: an answer of 65536 dimensions for 17 extents is above the limit of 1048576 ranges"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.extents) + " extents, " + std::to_string(c.dimensions) + " dimensions");
+        runRows({{"createRegion", 102, created(12, c.dimensions), [&](RTI::RTIambassador& a) {
+                      if (c.refusal == nullptr) {
+                          std::unique_ptr<RTI::Region> r(a.createRegion(1, c.extents));
+                          EXPECT_EQ(r->getNumberOfExtents(), c.extents);
+                          EXPECT_EQ(r->getRangeUpperBound(c.extents - 1, c.dimensions), axisHigh);
+                          return;
+                      }
+                      try {
+                          delete a.createRegion(1, c.extents);
+                          ADD_FAILURE() << "made a region";
+                      } catch (const RTI::RTIinternalError& e) {
+                          EXPECT_STREQ(e._reason, c.refusal);
+                      }
+                  },
+                  [&](const veltra::Message& r) {
+                      EXPECT_EQ(as<veltra::M_Ddm_Create_Region>(r).getExtentSetSize(), c.extents);
+                  }}});
+    }
+}
+
 // The token is the handle, answered without any exchange: one request (the creation) only.
 TEST_F(Ddm, RegionTokenMakesNoExchange)
 {

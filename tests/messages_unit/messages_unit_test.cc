@@ -12,6 +12,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -224,5 +225,77 @@ TEST(MessagesUnit, ShowOfDerivedReservation)
               "(opt) label = <not provided>\n[BasicMessage -End]\n[Message -End]\n objectName = n \n"
               "[M_Reserve_Object_Instance_Name -End]\n");
 }
+
+// The two ways of reading a local message into a buffer the caller gives.
+const struct {
+    const char* name;
+    void (*read)(veltra::SocketUN*, rurudu::MessageBuffer&);
+} readers[] = {
+    {"Message::receive", [](veltra::SocketUN* s, rurudu::MessageBuffer& b) {
+         veltra::M_Update_Attribute_Values m;
+         m.receive(s, b);
+     }},
+    {"M_Factory::receive", [](veltra::SocketUN* s, rurudu::MessageBuffer& b) {
+         std::unique_ptr<veltra::Message> m(veltra::M_Factory::receive(s, b));
+     }},
+};
+
+// A header may announce the largest frame and then send almost nothing: the buffer grows with
+// the bytes that arrive, not to the length announced.
+TEST(MessagesUnit, AHeaderAloneDoesNotGrowTheReceiveBuffer)
+{
+    for (const auto& reader : readers) {
+        SCOPED_TRACE(reader.name);
+        alarm(60);
+        veltra::SocketUN near(veltra::stIgnoreSignal);
+        auto far = std::make_unique<veltra::SocketUN>(veltra::stIgnoreSignal);
+        far->setSocketFD(near.socketpair());
+        const uint32_t largest = rurudu::MessageBuffer::maxFrameSize;
+        Bytes frame{0, static_cast<uint8_t>(largest), static_cast<uint8_t>(largest >> 8),
+                    static_cast<uint8_t>(largest >> 16), static_cast<uint8_t>(largest >> 24), 42, 0, 0, 0};
+        frame.resize(1000);
+        far->send(frame.data(), frame.size());
+        far.reset();  // then the end of the link
+
+        rurudu::MessageBuffer buffer;
+        EXPECT_THROW(reader.read(&near, buffer), veltra::NetworkError);
+        EXPECT_LE(buffer.maxSize(), 128u * 1024);
+        alarm(0);
+    }
+}
+
+// A message larger than the first steps of that growth still arrives whole.
+TEST(MessagesUnit, ALargeMessageArrivesWholeThroughTheGrowingBuffer)
+{
+    for (const auto& reader : readers) {
+        SCOPED_TRACE(reader.name);
+        Link link;
+        veltra::M_Update_Attribute_Values m;
+        m.setObject(7);
+        m.setAttributesSize(2);
+        m.setAttributes(3, 0);
+        m.setAttributes(4, 1);
+        m.setValuesSize(2);
+        std::string big(3 * 1024 * 1024 + 17, '\0');
+        for (size_t i = 0; i < big.size(); ++i)
+            big[i] = static_cast<char>(i * 7 + i / 4096);
+        m.setValues(big, 0);
+        m.setValues(std::string("end"), 1);
+        rurudu::MessageBuffer sendBuffer;
+        std::thread sender([&] { m.send(&link.a, sendBuffer); });
+
+        rurudu::MessageBuffer buffer;
+        reader.read(&link.b, buffer);
+        sender.join();
+        ASSERT_EQ(buffer.size(), sendBuffer.size());
+        EXPECT_EQ(std::memcmp(buffer(0), sendBuffer(0), sendBuffer.size()), 0);
+        veltra::M_Update_Attribute_Values got;
+        buffer.assumeSizeFromReservedBytes();
+        got.deserialize(buffer);
+        EXPECT_EQ(got.getValues(0).toString(), big);
+        EXPECT_EQ(got.getValues(1).toString(), "end");
+    }
+}
+
 
 } // namespace

@@ -71,6 +71,8 @@ public:
     bool is_reentrant;
     veltra::RootObject* _theRootObj;    // unused by the library
     veltra::SocketUN* socketUn;         // the library's end of the link, owned
+    // This ambassador's own buffers: everything it sends, and everything it reads (answers,
+    // and the messages of a tick), so ambassadors on different threads share none.
     rurudu::MessageBuffer msgBufSend;
     rurudu::MessageBuffer msgBufReceive;
 };

@@ -233,7 +233,9 @@ RTI::Boolean RTI::RTIambassador::__tick_kernel(Boolean multiple, TickTime minimu
     std::unique_ptr<veltra::Message> message;
     for (;;) {
         try {
-            message.reset(veltra::M_Factory::receive(refs.socketUn));
+            // Into this ambassador's own buffer: another ambassador may be ticking on
+            // another thread at this moment.
+            message.reset(veltra::M_Factory::receive(refs.socketUn, refs.msgBufReceive));
         } catch (const veltra::Exception& e) {
             // A link failure, or bytes that form no message the factory can build.
             throw RTIinternalError(("NetworkError in tick() while receiving response: " + e._reason).c_str());

@@ -22,6 +22,10 @@ PrettyDebug D("DUZAZA", __FILE__);
 
 // The most extents a region request may carry: the local message layer reads no larger count.
 constexpr uint32_t maximumExtents = 65536;
+// The most ranges a new region may hold (each extent has one per dimension of the answer).
+// No bytes stand behind the answer's count of dimensions, so only this bounds the region it
+// shapes; real routing spaces have a handful of dimensions.
+constexpr uint64_t maximumRanges = uint64_t{1} << 20;
 
 } // namespace
 
@@ -51,6 +55,12 @@ RTI::Region* RTI::RTIambassador::createRegion(SpaceHandle theSpace, ULong number
 
     // As many dimensions per extent as the answer's extent set has elements, each spanning
     // the whole axis. The answer is the local RTI process's: a size no memory holds is its fault.
+    const uint64_t dimensions = answer.getExtentSetSize();
+    if (dimensions * extents > maximumRanges)
+        throw RTI::RTIinternalError(("createRegion: an answer of " + std::to_string(dimensions) + " dimensions for " +
+                                     std::to_string(extents) + " extents is above the limit of " +
+                                     std::to_string(maximumRanges) + " ranges")
+                                        .c_str());
     try {
         const std::vector<veltra::Extent> whole(extents, veltra::Extent(answer.getExtentSetSize()));
         return new veltra::RegionImp(answer.getRegion(), theSpace, whole);

@@ -16,11 +16,17 @@ public:
     // a null pointer for every other value.
     static Message* create(M_Type type);
 
-    // Reads the next message from the link and returns it as a new object of
-    // its own class, fully deserialised; the caller owns it. Raises only
+    // Reads the next message from the link into the buffer (reset first) and
+    // returns it as a new object of its own class, fully deserialised; the
+    // caller owns it, and it keeps nothing of the buffer. Raises only
     // NetworkError (link failure, a header or body that does not decode, a
-    // type that names no class) and NetworkSignal.
-    // All calls share one process-wide receive buffer: calls must never overlap.
+    // type that names no class) and NetworkSignal. Calls with different
+    // buffers and different links may run on different threads at once.
+    static Message* receive(MStreamType socket, rurudu::MessageBuffer& buffer);
+
+    // The same into one receive buffer shared by the whole process: calls
+    // from any threads must never overlap. A reader that may run beside
+    // another (an ambassador per thread) gives its own buffer instead.
     static Message* receive(MStreamType socket);
 
 private:

@@ -27,11 +27,8 @@ Message* M_Factory::create(M_Type type)
     }
 }
 
-Message* M_Factory::receive(MStreamType socket)
+Message* M_Factory::receive(MStreamType socket, rurudu::MessageBuffer& buffer)
 {
-    // One buffer for the whole process, kept at the largest size it needed.
-    static rurudu::MessageBuffer buffer;
-
     return link::passLinkFailuresOnly("M_Factory::receive", [&] {
         // Read the whole message and take its type from the bytes: the message
         // is decoded once, by the object of its own class.
@@ -44,6 +41,13 @@ Message* M_Factory::receive(MStreamType socket)
         message->deserializeFromPeer(buffer);
         return message.release();
     });
+}
+
+Message* M_Factory::receive(MStreamType socket)
+{
+    // One buffer for the whole process, kept at the largest size it needed.
+    static rurudu::MessageBuffer buffer;
+    return receive(socket, buffer);
 }
 
 } // namespace veltra
