@@ -66,7 +66,7 @@ private:
     void sendAndReceive(veltra::Message& request, veltra::Message& answer);
 
 public:
-    long handle_RTIA;                   // process id of the local RTI process; never waited for
+    long handle_RTIA;                   // process id of the local RTI process; reaped once it ends, never blocked on
     RTI::FederateAmbassador* fed_amb;   // the federate's callbacks, borrowed (set by the join)
     bool is_reentrant;
     veltra::RootObject* _theRootObj;    // unused by the library
