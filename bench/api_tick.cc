@@ -21,6 +21,7 @@
 
 #include "bench/api_standin.hh"
 #include "duzAZA/src/ambassador/RTIambPrivateRefs.hh"
+#include "tests/api_dispatch/raw_frames.hh"
 #include "tests/api_dispatch/recorder.hh"
 
 #include <atomic>
@@ -98,18 +99,6 @@ Bytes nextFrame()
 
 // ---- The peer ----
 
-bool readExact(int fd, unsigned char* p, size_t n)
-{
-    while (n > 0) {
-        const ssize_t r = ::recv(fd, p, n, 0);
-        if (r <= 0)
-            return false;
-        p += r;
-        n -= static_cast<size_t>(r);
-    }
-    return true;
-}
-
 void writeAll(int fd, const Bytes& bytes)
 {
     size_t sent = 0;
@@ -121,19 +110,7 @@ void writeAll(int fd, const Bytes& bytes)
     }
 }
 
-// One whole frame (little-endian, as this machine writes it), or nothing at the end of link.
-bool readFrame(int fd, Bytes& frame)
-{
-    frame.resize(5);
-    if (!readExact(fd, frame.data(), 5))
-        return false;
-    uint32_t total;
-    std::memcpy(&total, frame.data() + 1, 4);
-    if (total < 9 || total > (1u << 24))
-        std::_Exit(3);
-    frame.resize(total);
-    return readExact(fd, frame.data() + 5, total - 5);
-}
+bool readFrame(int fd, Bytes& frame) { return rawframes::readFrame(fd, frame, 9, 1u << 24); }
 
 int32_t typeOf(const Bytes& frame)
 {

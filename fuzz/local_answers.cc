@@ -20,6 +20,7 @@
 
 #include "duzAZA/src/ambassador/RTIambPrivateRefs.hh"
 #include "fuzz/allocation_limit.hh"
+#include "tests/api_dispatch/raw_frames.hh"
 #include "tests/api_dispatch/recorder.hh"
 
 #include <cstddef>
@@ -35,33 +36,12 @@ namespace {
 
 // ---- The opening's peer: answer each frame with itself until the link ends.
 
-bool readExact(int fd, unsigned char* p, size_t n)
-{
-    while (n > 0) {
-        const ssize_t r = ::recv(fd, p, n, 0);
-        if (r <= 0)
-            return false;
-        p += r;
-        n -= static_cast<size_t>(r);
-    }
-    return true;
-}
-
 [[noreturn]] void servePeer(int fd)
 {
-    std::vector<unsigned char> frame(5);
-    while (readExact(fd, frame.data(), 5)) {
-        uint32_t total;
-        std::memcpy(&total, frame.data() + 1, 4);  // this machine's own order: little-endian
-        if (total < 5 || total > (1u << 20))
-            std::_Exit(3);
-        frame.resize(total);
-        if (!readExact(fd, frame.data() + 5, total - 5))
-            break;
+    std::vector<unsigned char> frame;
+    while (rawframes::readFrame(fd, frame, 5, 1u << 20))
         if (::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(frame.size()))
             break;
-        frame.resize(5);
-    }
     std::_Exit(0);
 }
 
