@@ -4,7 +4,9 @@
 //    superclass chain to F subscribing federates spread over the three levels (F = 2 to 256;
 //    goal: doubling F costs at most 2.5 times);
 //  - registering N named instances (N = 1,000 to 64,000; goal: 64,000 well under a second);
-//  - killing a federate that owns k of N instances.
+//  - killing a federate that owns k of N instances;
+//  - the handle-list operations at their usual size: an acquisition of the three attributes of
+//    an owned instance and its cancellation; a publication and a subscription of three.
 #include <veltra/AuditFile.hh>
 #include <veltra/NM_Classes.hh>
 #include <veltra/Object.hh>
@@ -171,6 +173,36 @@ void BM_kill(benchmark::State& state)
     }
 }
 
+// Federate 2 asks federate 1 for the three attributes of its Car (a release request to 1),
+// then withdraws (a confirmation to 2): the state is back where it started.
+void BM_acquireAndCancel(benchmark::State& state)
+{
+    CountingFederation& fed = federationOf(2);
+    Model m(fed.security.get());
+    m.classes.publish(1, 3, {1, 2, 3}, true);
+    m.classes.publish(2, 3, {1, 2, 3}, true);
+    veltra::Object* car = m.registerInstance(1, 1, "car");
+    const std::vector<AttributeHandle> attributes{3, 2, 1};
+    for (auto _ : state) {
+        m.classes.attributeOwnershipAcquisition(2, car, attributes, "tag");
+        m.classes.cancelAttributeOwnershipAcquisition(2, car, attributes);
+    }
+    m.classes.deleteObject(1, car, "");
+}
+
+// Federate 2 publishes and subscribes to the three attributes of Car again and again.
+void BM_publishAndSubscribe(benchmark::State& state)
+{
+    CountingFederation& fed = federationOf(2);
+    Model m(fed.security.get());
+    const std::vector<AttributeHandle> attributes{3, 2, 1};
+    for (auto _ : state) {
+        m.classes.publish(2, 3, attributes, true);
+        m.classes.subscribe(2, 3, attributes, nullptr);
+    }
+    m.classes.killFederate(2);
+}
+
 const int subscriberCounts[] = {2, 4, 8, 16, 32, 64, 128, 256};
 
 std::string updateName(int f) { return "BM_updateWalk/" + std::to_string(f); }
@@ -185,6 +217,8 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark("BM_register", BM_register)->Arg(n)->Unit(benchmark::kMillisecond);
     for (int k : {1, 100, 1000, 16000})
         benchmark::RegisterBenchmark("BM_kill", BM_kill)->Args({16000, k})->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_acquireAndCancel", BM_acquireAndCancel);
+    benchmark::RegisterBenchmark("BM_publishAndSubscribe", BM_publishAndSubscribe);
     benchmark::Initialize(&argc, argv);
     benchutil::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -2,6 +2,7 @@
 // look-ups, publication, subscription and the discovery of existing instances.
 #include <veltra/ObjectClass.hh>
 
+#include "DistinctHandles.hh"
 #include "FederateSend.hh"
 
 #include <veltra/Exception.hh>
@@ -228,8 +229,10 @@ bool ObjectClass::isSubscribed(FederateHandle federate) const
     return false;
 }
 
-void ObjectClass::publish(FederateHandle federate, const std::vector<AttributeHandle>& attributes, bool pubOrUnpub)
+void ObjectClass::publish(FederateHandle federate, const std::vector<AttributeHandle>& requested, bool pubOrUnpub)
 {
+    std::vector<AttributeHandle> storage;
+    const std::vector<AttributeHandle>& attributes = fom::withoutRepeats(requested, storage);
     G.Out(pdGendoc, "enter ObjectClass::publish");
     D.Out(pdInit, "Beginning of Publish for the federate %d", federate);
     for (AttributeHandle a : attributes)
@@ -252,9 +255,11 @@ void ObjectClass::publish(FederateHandle federate, const std::vector<AttributeHa
     G.Out(pdGendoc, "exit  ObjectClass::publish");
 }
 
-bool ObjectClass::subscribe(FederateHandle federate, const std::vector<AttributeHandle>& attributes,
+bool ObjectClass::subscribe(FederateHandle federate, const std::vector<AttributeHandle>& requested,
                             const RTIRegion* region)
 {
+    std::vector<AttributeHandle> storage;
+    const std::vector<AttributeHandle>& attributes = fom::withoutRepeats(requested, storage);
     checkFederateAccess(federate, "Subscribe");
     for (AttributeHandle a : attributes)
         getAttribute(a);

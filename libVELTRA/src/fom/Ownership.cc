@@ -2,9 +2,12 @@
 // acquisition (plain and if available), the owner's release response, the cancellation of an
 // acquisition, with the notifications each step owes to the federates concerned.
 //
-// Every request is checked whole before anything changes; only the federation server moves
-// ownership, the local RTI process refusing once the arguments have passed.
+// Every request is checked whole before anything changes, and acts on each attribute once
+// however often it names it; only the federation server moves ownership, the local RTI
+// process refusing once the arguments have passed.
 #include <veltra/ObjectClass.hh>
+
+#include "DistinctHandles.hh"
 
 #include <veltra/Exception.hh>
 #include <veltra/NM_Classes.hh>
@@ -124,8 +127,10 @@ void ObjectClass::sendToOwners(DiffusionPairList& pairs, Object* object, Federat
 // ---- negotiated divestiture ----
 
 ObjectClass::BroadcastListPtr ObjectClass::negotiatedAttributeOwnershipDivestiture(
-    FederateHandle federate, Object* object, const std::vector<AttributeHandle>& attributes, const std::string& tag)
+    FederateHandle federate, Object* object, const std::vector<AttributeHandle>& requested, const std::string& tag)
 {
+    std::vector<AttributeHandle> storage;
+    const std::vector<AttributeHandle>& attributes = fom::withoutRepeats(requested, storage);
     checkAttributesDefined(attributes);
     for (AttributeHandle a : attributes) {
         const ObjectAttribute* attribute = object->getAttribute(a);
@@ -173,8 +178,10 @@ ObjectClass::BroadcastListPtr ObjectClass::negotiatedAttributeOwnershipDivestitu
 // ---- acquisition if available ----
 
 void ObjectClass::attributeOwnershipAcquisitionIfAvailable(FederateHandle federate, Object* object,
-                                                           const std::vector<AttributeHandle>& attributes)
+                                                           const std::vector<AttributeHandle>& requested)
 {
+    std::vector<AttributeHandle> storage;
+    const std::vector<AttributeHandle>& attributes = fom::withoutRepeats(requested, storage);
     checkAttributesDefined(attributes);
     refuseWithoutServer(server, ifAvailableRefusal);
     if (!isFederatePublisher(federate)) {
@@ -231,9 +238,11 @@ ObjectClass::BroadcastListPtr ObjectClass::unconditionalAttributeOwnershipDivest
 }
 
 ObjectClass::BroadcastListPtr ObjectClass::unconditionalAttributeOwnershipDivestiture(
-    FederateHandle federate, Object* object, const std::vector<AttributeHandle>& attributes,
+    FederateHandle federate, Object* object, const std::vector<AttributeHandle>& requested,
     const std::function<void(ObjectClassBroadcastList&)>& walkUp)
 {
+    std::vector<AttributeHandle> storage;
+    const std::vector<AttributeHandle>& attributes = fom::withoutRepeats(requested, storage);
     checkAttributesDefined(attributes);
     for (AttributeHandle a : attributes) {
         const FederateHandle owner = object->getAttribute(a)->getOwner();
@@ -279,8 +288,10 @@ ObjectClass::BroadcastListPtr ObjectClass::unconditionalAttributeOwnershipDivest
 // ---- acquisition ----
 
 void ObjectClass::attributeOwnershipAcquisition(FederateHandle federate, Object* object,
-                                                const std::vector<AttributeHandle>& attributes, const std::string& tag)
+                                                const std::vector<AttributeHandle>& requested, const std::string& tag)
 {
+    std::vector<AttributeHandle> storage;
+    const std::vector<AttributeHandle>& attributes = fom::withoutRepeats(requested, storage);
     for (AttributeHandle a : attributes) {
         getAttribute(a);
         if (object->getAttribute(a)->getOwner() == federate)
@@ -328,8 +339,10 @@ void ObjectClass::attributeOwnershipAcquisition(FederateHandle federate, Object*
 // ---- release response ----
 
 std::unique_ptr<AttributeHandleSet> ObjectClass::attributeOwnershipReleaseResponse(
-    FederateHandle federate, Object* object, const std::vector<AttributeHandle>& attributes)
+    FederateHandle federate, Object* object, const std::vector<AttributeHandle>& requested)
 {
+    std::vector<AttributeHandle> storage;
+    const std::vector<AttributeHandle>& attributes = fom::withoutRepeats(requested, storage);
     checkAttributesDefined(attributes);
     for (AttributeHandle a : attributes) {
         const ObjectAttribute* attribute = object->getAttribute(a);
@@ -354,8 +367,10 @@ std::unique_ptr<AttributeHandleSet> ObjectClass::attributeOwnershipReleaseRespon
 // ---- cancellation of an acquisition ----
 
 void ObjectClass::cancelAttributeOwnershipAcquisition(FederateHandle federate, Object* object,
-                                                      const std::vector<AttributeHandle>& attributes)
+                                                      const std::vector<AttributeHandle>& requested)
 {
+    std::vector<AttributeHandle> storage;
+    const std::vector<AttributeHandle>& attributes = fom::withoutRepeats(requested, storage);
     checkAttributesDefined(attributes);
     refuseWithoutServer(server, cancelRefusal);
     for (AttributeHandle a : attributes) {
