@@ -108,6 +108,18 @@ struct Role {
     std::unique_ptr<Model> model;
 };
 
+// The publishers of the ownership scenes: Car by 1 and 2 {position, speed}, 3 {speed},
+// 4 {position, speed}, 6 {position}; 5 publishes position in Vehicle only.
+inline void publishAll(Model& m)
+{
+    m.classes.publish(1, Car, {position, speed}, true);
+    m.classes.publish(2, Car, {position, speed}, true);
+    m.classes.publish(3, Car, {speed}, true);
+    m.classes.publish(4, Car, {position, speed}, true);
+    m.classes.publish(6, Car, {position}, true);
+    m.classes.publish(5, Vehicle, {position}, true);
+}
+
 // Federates 1 to n (all joined) receive nothing more: one short poll over all their ends, so
 // a table of many steps stays quick.
 inline void expectSilence(Federation& fed, FederateHandle n)

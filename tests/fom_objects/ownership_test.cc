@@ -182,16 +182,6 @@ const Scenario scenarios[] = {
      }},
 };
 
-void publishAll(Model& m)
-{
-    m.classes.publish(1, Car, {position, speed}, true);
-    m.classes.publish(2, Car, {position, speed}, true);
-    m.classes.publish(3, Car, {speed}, true);
-    m.classes.publish(4, Car, {position, speed}, true);
-    m.classes.publish(6, Car, {position}, true);
-    m.classes.publish(5, Vehicle, {position}, true);
-}
-
 void perform(Model& m, const Step& step)
 {
     veltra::Object* o = m.objects.getObject(10);

@@ -22,20 +22,14 @@ namespace {
 constexpr FederateHandle federates = 6;
 constexpr ObjectHandle car10 = 10;
 
-// Federates 1 to 6 joined; Car publishers 1 {position, speed}, 2 {position, speed}, 3 {speed},
-// 4 {position, speed}, 6 {position}; 5 publishes position in Vehicle only. Instance 10 of Car,
+// Federates 1 to 6 joined; the publishers of the ownership scenes (publishAll). Instance 10 of Car,
 // registered by 1, which owns all its attributes. One region of space 1 for subscriptions.
 struct World {
     World() : m(fed.security.get())
     {
         for (FederateHandle f = 1; f <= federates; ++f)
             fed.join(f);
-        m.classes.publish(1, Car, {position, speed}, true);
-        m.classes.publish(2, Car, {position, speed}, true);
-        m.classes.publish(3, Car, {speed}, true);
-        m.classes.publish(4, Car, {position, speed}, true);
-        m.classes.publish(6, Car, {position}, true);
-        m.classes.publish(5, Vehicle, {position}, true);
+        publishAll(m);
         m.instance(1, Car, car10, "car10");
         region = regions.make(1, {{0, 10}});
     }
