@@ -10,6 +10,8 @@
 #include <veltra/PrettyDebug.hh>
 #include <veltra/RootObject.hh>
 
+#include "platform/regular_file.hh"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -56,6 +58,36 @@ Class* openClass(std::vector<Class*>& open, std::unique_ptr<Class> newClass, Add
     return open.back();
 }
 
+// A model above a limit: the reason is kept for build, which reports it after the first pass;
+// a second pass (the file changed in between) reports it at once. "memory exhausted", the
+// nesting bound's, is reported by the parser itself.
+int refuseModel(const std::string& reason, int result)
+{
+    state.refusal = reason;
+    if (!state.tallyOnly && result == 1)
+        reportError(reason.c_str());
+    return result;
+}
+
+// Tallies a new class under the innermost open one (none: a top-level class) and opens its shape.
+int tallyClass(std::vector<modelLimits::ClassShape>& open, const std::string& name)
+{
+    if (open.size() >= maxClassNesting)
+        return refuseModel("memory exhausted", 2);
+    modelLimits::ClassShape shape;
+    const std::string reason = state.tally.addClass(open.empty() ? nullptr : &open.back(), name, shape);
+    if (!reason.empty())
+        return refuseModel("object model too large: " + reason, 1);
+    open.push_back(shape);
+    return 0;
+}
+
+int tallyElement(std::vector<modelLimits::ClassShape>& open, const std::string& name)
+{
+    const std::string reason = state.tally.addElement(open.back(), name);
+    return reason.empty() ? 0 : refuseModel("object model too large: " + reason, 1);
+}
+
 const char* transportWord(TransportType t) { return t == BEST_EFFORT ? " best_effort" : " reliable"; }
 const char* orderWord(OrderType o) { return o == TIMESTAMP ? " timestamp" : " receive"; }
 
@@ -78,6 +110,8 @@ void scannerFatal(const char* message) { throw ScannerFailure{message}; }
 
 void reportError(const char* message)
 {
+    if (state.tallyOnly)
+        return;
     std::cout << '\n' << state.fedFilename << ':' << state.lineNumber << ": " << message << std::endl;
 }
 
@@ -119,6 +153,8 @@ void federateName() { state.federate = state.arg; }
 
 void federateLevel()
 {
+    if (state.tallyOnly)
+        return;
     const SecurityLevelID level = state.rootObject->getSecurityLevelID(state.arg);
     state.rootObject->registerFederate(state.federate, level);
     if (state.verbose)
@@ -141,6 +177,8 @@ void closeElement()
 
 void openSpace()
 {
+    if (state.tallyOnly)
+        return;
     state.routingSpace = RoutingSpace();
     state.routingSpace.setHandle(state.spaceHandle++);
     state.routingSpace.setName(state.arg);
@@ -152,6 +190,8 @@ void openSpace()
 
 void addDimension()
 {
+    if (state.tallyOnly)
+        return;
     Dimension dimension(state.dimensionHandle++);
     dimension.setName(state.arg);
     state.routingSpace.addDimension(dimension);
@@ -161,24 +201,27 @@ void addDimension()
 
 void closeSpace()
 {
-    state.rootObject->addRoutingSpace(state.routingSpace);
+    if (!state.tallyOnly)
+        state.rootObject->addRoutingSpace(state.routingSpace);
     closeElement();
 }
 
-bool openObjectClass()
+int openObjectClass()
 {
-    if (state.objects.size() >= maxClassNesting)
-        return false;
+    if (const int refused = tallyClass(state.objectShapes, state.arg); refused != 0 || state.tallyOnly)
+        return refused;
     ObjectClass* added = openClass(state.objects, std::make_unique<ObjectClass>(state.arg, state.objectHandle++),
                                    [](ObjectClass* c, ObjectClass* parent) { state.rootObject->addObjectClass(c, parent); });
     if (state.verbose)
         echo() << "(class \"" << state.arg << "\" (id " << added->getHandle() << ")";
     ++state.indentation;
-    return true;
+    return 0;
 }
 
 void objectClassLevel()
 {
+    if (state.tallyOnly)
+        return;
     state.objects.back()->setSecurityLevelId(state.rootObject->getSecurityLevelID(state.arg));
     if (state.verbose)
         echo() << "(sec_level \"" << state.arg << "\")";
@@ -192,8 +235,10 @@ void spaceName()
         std::cout << state.arg;
 }
 
-void addAttribute()
+int addAttribute()
 {
+    if (const int refused = tallyElement(state.objectShapes, state.attributeName); refused != 0 || state.tallyOnly)
+        return refused;
     ObjectClass* owner = state.objects.back();
     const auto handle = static_cast<AttributeHandle>(owner->getHandleClassAttributeMap().size() + 1);
     auto* attribute = new ObjectClassAttribute(state.attributeName, handle);
@@ -203,20 +248,24 @@ void addAttribute()
     if (state.verbose)
         echo() << "(attribute \"" << state.attributeName << "\" (id " << handle << ")" << transportWord(state.transport)
                << orderWord(state.order) << ")";
+    return 0;
 }
 
 void closeObjectClass()
 {
-    state.objects.pop_back();
+    state.objectShapes.pop_back();
+    if (!state.tallyOnly)
+        state.objects.pop_back();
     closeElement();
 }
 
 void interactionName() { state.interactionName = state.arg; }
 
-bool openInteraction()
+int openInteraction()
 {
-    if (state.interactions.size() >= maxClassNesting)
-        return false;
+    if (const int refused = tallyClass(state.interactionShapes, state.interactionName);
+        refused != 0 || state.tallyOnly)
+        return refused;
     Interaction* added = openClass(
         state.interactions,
         std::make_unique<Interaction>(state.interactionName, state.interactionHandle++, state.transport, state.order),
@@ -225,30 +274,37 @@ bool openInteraction()
         echo() << "(interaction \"" << state.interactionName << "\" (id " << added->getHandle() << ")"
                << transportWord(state.transport) << orderWord(state.order);
     ++state.indentation;
-    return true;
+    return 0;
 }
 
 void interactionLevel()
 {
+    if (state.tallyOnly)
+        return;
     state.interactions.back()->setSecurityLevelId(state.rootObject->getSecurityLevelID(state.arg));
     if (state.verbose)
         echo() << "(sec_level \"" << state.arg << "\")";
 }
 
-void addParameter(bool timestampForm)
+int addParameter(bool timestampForm)
 {
     const std::string& name = timestampForm ? state.timestampArg : state.arg;
+    if (const int refused = tallyElement(state.interactionShapes, name); refused != 0 || state.tallyOnly)
+        return refused;
     const ParameterHandle handle = state.parameterHandle++;
     state.interactions.back()->addParameter(new Parameter(name, handle), false);
     if (state.verbose)
         echo() << "(parameter \"" << name << "\" (id " << handle << "))" << std::flush;
+    return 0;
 }
 
 void closeInteraction()
 {
-    state.interactions.pop_back();
+    state.interactionShapes.pop_back();
+    if (!state.tallyOnly)
+        state.interactions.pop_back();
     // Each top-level class numbers the parameters of its whole subtree from 1.
-    if (state.interactions.empty())
+    if (state.interactionShapes.empty())
         state.parameterHandle = 1;
     closeElement();
 }
@@ -260,18 +316,20 @@ void endFed()
         echo() << ")" << std::endl;
 }
 
-int build(const char* filename, RootObject* root, bool verbose)
+namespace {
+
+// A fresh reading of the file from its start: the first pass only tallies the model.
+void startPass(const char* filename, RootObject* root, bool verbose, bool tallyOnly)
 {
     state = State();
     state.fedFilename = filename;
-    state.verbose = verbose;
+    state.verbose = verbose && !tallyOnly;
     state.rootObject = root;
+    state.tallyOnly = tallyOnly;
+}
 
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(filename, "r"), &std::fclose);
-    if (file == nullptr)
-        return 1;
-    D.Out(pdInit, "Reading FED file %s", filename);
-
+int parse(FILE* file)
+{
     void* scanner = nullptr;
     if (fedlex_init(&scanner) != 0) {
         reportError("out of memory while starting the scanner");
@@ -287,7 +345,7 @@ int build(const char* filename, RootObject* root, bool verbose)
             state.interactions.clear();
         }
     } guard{scanner};
-    fedset_in(file.get(), scanner);
+    fedset_in(file, scanner);
 
     try {
         return fedparse(scanner);
@@ -296,6 +354,36 @@ int build(const char* filename, RootObject* root, bool verbose)
         reportError(failure.message.c_str());
         return 1;
     }
+}
+
+} // namespace
+
+int build(const char* filename, RootObject* root, bool verbose)
+{
+    startPass(filename, root, verbose, true);
+    bool notRegular = false;
+    std::unique_ptr<FILE, int (*)(FILE*)> file(platform::fileOpenRegular(filename, notRegular), &std::fclose);
+    if (file == nullptr) {
+        // A device or a FIFO could be read for ever: refused before any byte is.
+        if (notRegular) {
+            state.tallyOnly = false;
+            reportError("not a regular file");
+        }
+        return 1;
+    }
+    D.Out(pdInit, "Reading FED file %s", filename);
+
+    // The whole model is tallied first, so a model above the limits is refused before any of it
+    // is built. Any other error is left to the second pass, which reports it where it always did.
+    const int tallied = parse(file.get());
+    if (!state.refusal.empty()) {
+        state.tallyOnly = false;
+        reportError(state.refusal.c_str());
+        return tallied;
+    }
+    std::rewind(file.get());
+    startPass(filename, root, verbose, false);
+    return parse(file.get());
 }
 
 } // namespace veltra::fedparser
