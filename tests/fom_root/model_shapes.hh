@@ -3,7 +3,6 @@
 // a hostile or careless source can send, and a large realistic one.
 #pragma once
 
-#include <veltra/ModelLimits.hh>
 #include <veltra/NM_Classes.hh>
 
 #include <cstddef>
