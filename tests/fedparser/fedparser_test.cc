@@ -477,6 +477,49 @@ TEST(FedReader, RealisticModelMatchesTheHandBuiltOne)
     EXPECT_EQ(root.getRoutingSpace(1).getDimensionName(2), "Y");
 }
 
+// The tally sees a model through every form of the grammar (levels, routing space names,
+// the timestamp keyword as a name, quoted names, comments, federates and spaces around it) and
+// refuses it on the line where the reading would, before the first class is built.
+TEST(FedReader, ModelsAboveTheLimitsAreRefusedInEveryForm)
+{
+    const std::string longName(5000, 'n');
+    const std::string objects = "(objects (class ObjectRoot (sec_level \"Public\") ;; the root\n"
+                                "(attribute timestamp reliable receive Geo)\n"
+                                "(class A (attribute b best_effort timestamp Geo)\n"
+                                "(class \"B\" (sec_level Public) (attribute ";
+    const std::string interactions = "(interactions (class I reliable receive Geo (sec_level \"Public\")\n"
+                                     "(parameter timestamp) (class J best_effort timestamp (parameter ";
+    const std::string head = "(FED\n(Federation \"F x\")\n(FEDversion v)\n(federate \"f\" \"Public\")\n"
+                             "(spaces (space Geo (dimension X) (dimension Y)))\n";
+    const std::string reason = "object model too large: an attribute or parameter name of 5000 bytes, longer than 4096";
+    struct Form {
+        const char* name;
+        std::string content;
+        int line;
+    };
+    const std::vector<Form> forms = {
+        {"a long attribute name", head + objects + longName + " reliable receive)))))\n" + interactions + "p))))\n)\n", 9},
+        {"a long parameter name", head + objects + "c reliable receive)))))\n" + interactions + longName + "))))\n)\n",
+         11},
+    };
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.name);
+        TempFile file(form.content);
+        RootObject root(nullptr);
+        const Reading r = read(file.path, root);
+        EXPECT_EQ(r.result, 1);
+        EXPECT_EQ(r.out, errorLine(file.path, form.line, reason));
+        EXPECT_EQ(root.ObjectClasses->size(), 0u);
+        EXPECT_EQ(root.getRoutingSpaces().size(), 0u);
+    }
+    // The same file with short names reads whole.
+    TempFile fine(head + objects + "c reliable receive)))))\n" + interactions + "p))))\n)\n");
+    RootObject root(nullptr);
+    EXPECT_EQ(read(fine.path, root).result, 0);
+    EXPECT_EQ(root.getObjectClass(3)->getName(), "A.B");
+    EXPECT_EQ(root.getInteractionClass(2)->getParameterName(2), "p");
+}
+
 // XML object models cannot be read: the reader says so and builds nothing.
 TEST(XmlParser, ReadsNothing)
 {

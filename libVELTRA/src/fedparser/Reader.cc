@@ -1,5 +1,6 @@
 // The FED reader: build() and the grammar actions that turn a FED file into the object model.
 #include "Reader.hh"
+#include "syntax.hh"
 
 #include <veltra/Exception.hh>
 #include <veltra/FedParser.hh>
@@ -153,8 +154,6 @@ void federateName() { state.federate = state.arg; }
 
 void federateLevel()
 {
-    if (state.tallyOnly)
-        return;
     const SecurityLevelID level = state.rootObject->getSecurityLevelID(state.arg);
     state.rootObject->registerFederate(state.federate, level);
     if (state.verbose)
@@ -177,8 +176,6 @@ void closeElement()
 
 void openSpace()
 {
-    if (state.tallyOnly)
-        return;
     state.routingSpace = RoutingSpace();
     state.routingSpace.setHandle(state.spaceHandle++);
     state.routingSpace.setName(state.arg);
@@ -190,8 +187,6 @@ void openSpace()
 
 void addDimension()
 {
-    if (state.tallyOnly)
-        return;
     Dimension dimension(state.dimensionHandle++);
     dimension.setName(state.arg);
     state.routingSpace.addDimension(dimension);
@@ -201,14 +196,13 @@ void addDimension()
 
 void closeSpace()
 {
-    if (!state.tallyOnly)
-        state.rootObject->addRoutingSpace(state.routingSpace);
+    state.rootObject->addRoutingSpace(state.routingSpace);
     closeElement();
 }
 
 int openObjectClass()
 {
-    if (const int refused = tallyClass(state.objectShapes, state.arg); refused != 0 || state.tallyOnly)
+    if (const int refused = tallyClass(state.objectShapes, state.arg))
         return refused;
     ObjectClass* added = openClass(state.objects, std::make_unique<ObjectClass>(state.arg, state.objectHandle++),
                                    [](ObjectClass* c, ObjectClass* parent) { state.rootObject->addObjectClass(c, parent); });
@@ -220,8 +214,6 @@ int openObjectClass()
 
 void objectClassLevel()
 {
-    if (state.tallyOnly)
-        return;
     state.objects.back()->setSecurityLevelId(state.rootObject->getSecurityLevelID(state.arg));
     if (state.verbose)
         echo() << "(sec_level \"" << state.arg << "\")";
@@ -237,7 +229,7 @@ void spaceName()
 
 int addAttribute()
 {
-    if (const int refused = tallyElement(state.objectShapes, state.attributeName); refused != 0 || state.tallyOnly)
+    if (const int refused = tallyElement(state.objectShapes, state.attributeName))
         return refused;
     ObjectClass* owner = state.objects.back();
     const auto handle = static_cast<AttributeHandle>(owner->getHandleClassAttributeMap().size() + 1);
@@ -254,8 +246,7 @@ int addAttribute()
 void closeObjectClass()
 {
     state.objectShapes.pop_back();
-    if (!state.tallyOnly)
-        state.objects.pop_back();
+    state.objects.pop_back();
     closeElement();
 }
 
@@ -263,8 +254,7 @@ void interactionName() { state.interactionName = state.arg; }
 
 int openInteraction()
 {
-    if (const int refused = tallyClass(state.interactionShapes, state.interactionName);
-        refused != 0 || state.tallyOnly)
+    if (const int refused = tallyClass(state.interactionShapes, state.interactionName))
         return refused;
     Interaction* added = openClass(
         state.interactions,
@@ -279,8 +269,6 @@ int openInteraction()
 
 void interactionLevel()
 {
-    if (state.tallyOnly)
-        return;
     state.interactions.back()->setSecurityLevelId(state.rootObject->getSecurityLevelID(state.arg));
     if (state.verbose)
         echo() << "(sec_level \"" << state.arg << "\")";
@@ -289,7 +277,7 @@ void interactionLevel()
 int addParameter(bool timestampForm)
 {
     const std::string& name = timestampForm ? state.timestampArg : state.arg;
-    if (const int refused = tallyElement(state.interactionShapes, name); refused != 0 || state.tallyOnly)
+    if (const int refused = tallyElement(state.interactionShapes, name))
         return refused;
     const ParameterHandle handle = state.parameterHandle++;
     state.interactions.back()->addParameter(new Parameter(name, handle), false);
@@ -301,8 +289,7 @@ int addParameter(bool timestampForm)
 void closeInteraction()
 {
     state.interactionShapes.pop_back();
-    if (!state.tallyOnly)
-        state.interactions.pop_back();
+    state.interactions.pop_back();
     // Each top-level class numbers the parameters of its whole subtree from 1.
     if (state.interactionShapes.empty())
         state.parameterHandle = 1;
@@ -323,12 +310,14 @@ void startPass(const char* filename, RootObject* root, bool verbose, bool tallyO
 {
     state = State();
     state.fedFilename = filename;
-    state.verbose = verbose && !tallyOnly;
+    state.verbose = verbose;
     state.rootObject = root;
     state.tallyOnly = tallyOnly;
 }
 
-int parse(FILE* file)
+// Runs `read` on a fresh scanner over the file; a fatal scanner error is reported and gives 1.
+template <class Read>
+int withScanner(FILE* file, Read read)
 {
     void* scanner = nullptr;
     if (fedlex_init(&scanner) != 0) {
@@ -348,11 +337,129 @@ int parse(FILE* file)
     fedset_in(file, scanner);
 
     try {
-        return fedparse(scanner);
+        return read(scanner);
     }
     catch (const ScannerFailure& failure) {
         reportError(failure.message.c_str());
         return 1;
+    }
+}
+
+// The first pass: the model tallied from the scanner's tokens alone, which is all a file that
+// the grammar accepts needs (every clause is in parentheses); the parser's work is not done
+// twice. Each element is tallied at the token where the grammar adds it, so a refusal names the
+// line the second pass would. Returns the refusal's result, or 0 for a model within the limits
+// and for anything the grammar would not accept, which is left to the second pass to report.
+int tallyTokens(void* scanner)
+{
+    enum class Open { clause, objectClass, interactionClass, objects, interactions };
+    // What the next token must be; after an order word, the optional routing space name.
+    enum class Next { any, className, classTransport, classOrder, classSpace, name, transport, order, space, parameter };
+    std::vector<Open> open;
+    std::vector<modelLimits::ClassShape> shapes;  // of the open classes
+    Open section = Open::clause;
+    Next next = Next::any;
+    std::string name;
+    const auto isOrder = [](int t) { return t == FED_TOKEN_RECEIVE || t == FED_TOKEN_TIMESTAMP; };
+    const auto elementName = [&name](int t) {
+        if (t != FED_TOKEN_STRING && t != FED_TOKEN_TIMESTAMP)
+            return false;
+        name = t == FED_TOKEN_STRING ? state.arg : state.timestampArg;
+        return true;
+    };
+    for (;;) {
+        const int t = scan(scanner);
+        if (t == 0)
+            return 0;
+        int refused = 0;
+        switch (next) {
+        case Next::any:
+            break;
+        case Next::className:
+            if (t != FED_TOKEN_STRING)
+                return 0;
+            name = state.arg;
+            if (section == Open::interactions) {
+                next = Next::classTransport;
+                continue;
+            }
+            next = Next::any;
+            if ((refused = tallyClass(shapes, name)) != 0)
+                return refused;
+            continue;
+        case Next::classTransport:
+        case Next::transport:
+            if (t != FED_TOKEN_TRANSPORT)
+                return 0;
+            next = next == Next::transport ? Next::order : Next::classOrder;
+            continue;
+        case Next::classOrder:
+        case Next::order:
+            if (!isOrder(t))
+                return 0;
+            next = next == Next::order ? Next::space : Next::classSpace;
+            continue;
+        case Next::classSpace:
+        case Next::space:
+            refused = next == Next::space ? tallyElement(shapes, name) : tallyClass(shapes, name);
+            next = Next::any;
+            if (refused != 0)
+                return refused;
+            if (t == FED_TOKEN_STRING)
+                continue;
+            break;
+        case Next::name:
+            if (!elementName(t))
+                return 0;
+            next = Next::transport;
+            continue;
+        case Next::parameter:
+            if (!elementName(t))
+                return 0;
+            next = Next::any;
+            if ((refused = tallyElement(shapes, name)) != 0)
+                return refused;
+            continue;
+        }
+        switch (t) {
+        case FED_TOKEN_CLASS:
+            if (section == Open::clause)
+                return 0;
+            open.push_back(section == Open::objects ? Open::objectClass : Open::interactionClass);
+            next = Next::className;
+            break;
+        case FED_TOKEN_ATTRIBUTE:
+        case FED_TOKEN_PARAMETER:
+            if (open.empty() || open.back() != (t == FED_TOKEN_ATTRIBUTE ? Open::objectClass : Open::interactionClass))
+                return 0;
+            open.push_back(Open::clause);
+            next = t == FED_TOKEN_ATTRIBUTE ? Next::name : Next::parameter;
+            break;
+        case FED_TOKEN_OBJECTS:
+        case FED_TOKEN_INTERACTIONS:
+            section = t == FED_TOKEN_OBJECTS ? Open::objects : Open::interactions;
+            open.push_back(section);
+            break;
+        case FED_TOKEN_RPAR:
+            if (open.empty())
+                return 0;
+            if (open.back() == Open::objectClass || open.back() == Open::interactionClass)
+                shapes.pop_back();
+            else if (open.back() == Open::objects || open.back() == Open::interactions)
+                section = Open::clause;
+            open.pop_back();
+            break;
+        case FED_TOKEN_LPAR:
+            return 0;
+        case FED_TOKEN_STRING:
+        case FED_TOKEN_TRANSPORT:
+        case FED_TOKEN_RECEIVE:
+        case FED_TOKEN_TIMESTAMP:
+            break;
+        default:
+            open.push_back(Open::clause);
+            break;
+        }
     }
 }
 
@@ -375,7 +482,7 @@ int build(const char* filename, RootObject* root, bool verbose)
 
     // The whole model is tallied first, so a model above the limits is refused before any of it
     // is built. Any other error is left to the second pass, which reports it where it always did.
-    const int tallied = parse(file.get());
+    const int tallied = withScanner(file.get(), tallyTokens);
     if (!state.refusal.empty()) {
         state.tallyOnly = false;
         reportError(state.refusal.c_str());
@@ -383,7 +490,7 @@ int build(const char* filename, RootObject* root, bool verbose)
     }
     std::rewind(file.get());
     startPass(filename, root, verbose, false);
-    return parse(file.get());
+    return withScanner(file.get(), fedparse);
 }
 
 } // namespace veltra::fedparser

@@ -25,8 +25,8 @@ struct State {
     unsigned lineNumber = 1;
     bool verbose = false;
     RootObject* rootObject = nullptr;
-    // The first pass only tallies the model against its limits: nothing is built, echoed or
-    // reported but a refusal, which ends the reading before the model gets a single class.
+    // The first pass only tallies the model against its limits, from the tokens: nothing is
+    // built or reported but a refusal, which ends the reading before the model gets a class.
     bool tallyOnly = false;
     modelLimits::Tally tally;
     std::vector<modelLimits::ClassShape> objectShapes;       // of the open object classes
