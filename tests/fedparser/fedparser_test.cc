@@ -498,7 +498,8 @@ TEST(FedReader, ModelsAboveTheLimitsAreRefusedInEveryForm)
         int line;
     };
     const std::vector<Form> forms = {
-        {"a long attribute name", head + objects + longName + " reliable receive)))))\n" + interactions + "p))))\n)\n", 9},
+        {"a long attribute name", head + objects + longName + " reliable receive)))))\n" + interactions + "p))))\n)\n",
+         9},
         {"a long parameter name", head + objects + "c reliable receive)))))\n" + interactions + longName + "))))\n)\n",
          11},
     };

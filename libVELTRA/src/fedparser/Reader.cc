@@ -354,7 +354,8 @@ int tallyTokens(void* scanner)
 {
     enum class Open { clause, objectClass, interactionClass, objects, interactions };
     // What the next token must be; after an order word, the optional routing space name.
-    enum class Next { any, className, classTransport, classOrder, classSpace, name, transport, order, space, parameter };
+    enum class Next { any, className, classTransport, classOrder, classSpace, name, transport, order, space,
+                      parameter };
     std::vector<Open> open;
     std::vector<modelLimits::ClassShape> shapes;  // of the open classes
     Open section = Open::clause;

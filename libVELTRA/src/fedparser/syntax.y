@@ -75,9 +75,10 @@ objects_clause: FED_TOKEN_OBJECTS { openSection("(objects"); } object_classes FE
 object_classes: %empty | object_classes object_class ;
 object_classes1: object_class | object_classes1 object_class ;
 
+/* A class the model's limits refuse ends the reading: 2 is the nesting bound's "memory exhausted". */
 object_class:
-    FED_TOKEN_CLASS FED_TOKEN_STRING { if (int r = openObjectClass()) { if (r == 2) YYNOMEM; YYABORT; } } object_body FED_TOKEN_RPAR
-    { closeObjectClass(); }
+    FED_TOKEN_CLASS FED_TOKEN_STRING { if (int r = openObjectClass()) { if (r == 2) YYNOMEM; YYABORT; } }
+    object_body FED_TOKEN_RPAR { closeObjectClass(); }
     ;
 
 /* A level clause comes first and is never a body on its own. */
@@ -113,7 +114,8 @@ interaction_classes1: interaction_class | interaction_classes1 interaction_class
 
 interaction_class:
     FED_TOKEN_CLASS FED_TOKEN_STRING { interactionName(); } FED_TOKEN_TRANSPORT order_word space_name
-    { if (int r = openInteraction()) { if (r == 2) YYNOMEM; YYABORT; } } interaction_body FED_TOKEN_RPAR { closeInteraction(); }
+    { if (int r = openInteraction()) { if (r == 2) YYNOMEM; YYABORT; } }
+    interaction_body FED_TOKEN_RPAR { closeInteraction(); }
     ;
 
 interaction_body:

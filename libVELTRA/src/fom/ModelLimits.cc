@@ -32,7 +32,8 @@ std::string Tally::addClass(const ClassShape* parent, const std::string& name, C
     }
     if (next.elements > maxInheritedCopies - copies)
         return "more than " + std::to_string(maxInheritedCopies) + " inherited attribute and parameter copies";
-    if (next.nameLength > maxNameBytes - nameBytes || next.elementNameBytes > maxNameBytes - nameBytes - next.nameLength)
+    if (next.nameLength > maxNameBytes - nameBytes
+        || next.elementNameBytes > maxNameBytes - nameBytes - next.nameLength)
         return "more than " + std::to_string(maxNameBytes) + " bytes of names";
     copies += next.elements;
     nameBytes += next.nameLength + next.elementNameBytes;
