@@ -272,6 +272,19 @@ TEST(Transfer, AnswersAboveTheModelLimitsAreRefusedBeforeAnyCopy)
         EXPECT_EQ(local.Interactions->size(), 0u);
         EXPECT_LT(peak, size_t{1} << 20);
     }
+
+    // A malformed record before the part above the limits keeps its own error: the rebuild
+    // would never reach that part.
+    modelshapes::ModelSpec broken;
+    broken.objects.push_back({-1, "A"});
+    broken.objects.push_back({0, "B"});
+    modelshapes::siblings(broken.interactions, 2500, 1000);
+    NM_Join_Federation_Execution answer;
+    modelshapes::fillAnswer(broken, answer);
+    answer.getObjectClasses(1).setSuperClass(6);
+    RootObject local(nullptr);
+    EXPECT_EQ(reasonOf<veltra::ObjectClassNotDefined>([&] { local.rebuildFromSerializedFOM(answer); }),
+              "Unknown Object Handle <6>");
 }
 
 // A large model of the kind real federations use reads, travels and rebuilds with every name

@@ -37,20 +37,22 @@ std::string relativeName(const std::string& name, const std::string* parentName)
     throw RTIinternalError("Malformed object model in the join answer: " + what);
 }
 
-// Tallies one class tree of the answer, records in list order. A record whose superclass was not
-// sent before, or whose handle repeats, ends the tally: the rebuild stops at that record with
-// its own error before anything after it is built.
+// Tallies one class tree of the answer, records in list order. A record with handle 0, whose
+// superclass was not sent before, or whose handle repeats, ends the tally (false): the rebuild
+// stops at that record with its own error before anything after it is built.
 template <class Record, class HandleOf, class ElementsOf>
-void tallyTree(modelLimits::Tally& tally, const std::vector<Record>& records, HandleOf handleOf,
+bool tallyTree(modelLimits::Tally& tally, const std::vector<Record>& records, HandleOf handleOf,
                ElementsOf elementsOf)
 {
     std::unordered_map<Handle, modelLimits::ClassShape> shapes;
     for (const Record& record : records) {
+        if (handleOf(record) == 0)
+            return false;
         const modelLimits::ClassShape* parent = nullptr;
         if (record.getSuperClass() != 0) {
             const auto found = shapes.find(record.getSuperClass());
             if (found == shapes.end())
-                return;
+                return false;
             parent = &found->second;
         }
         modelLimits::ClassShape shape;
@@ -63,8 +65,9 @@ void tallyTree(modelLimits::Tally& tally, const std::vector<Record>& records, Ha
         if (!reason.empty())
             refuse("object model too large: " + reason);
         if (!shapes.emplace(handleOf(record), shape).second)
-            return;
+            return false;
     }
+    return true;
 }
 
 } // namespace
@@ -135,14 +138,12 @@ void RootObject::rebuildFromSerializedFOM(const NM_Join_Federation_Execution& me
 {
     // The whole model is tallied first: one above the limits is refused before any of it,
     // above all the inherited copies, is built.
-    {
-        modelLimits::Tally tally;
-        tallyTree(tally, message.getObjectClasses(), [](const NM_FOM_Object_Class& r) { return r.getHandle(); },
-                  [](const NM_FOM_Object_Class& r) -> const auto& { return r.getAttributes(); });
+    modelLimits::Tally tally;
+    if (tallyTree(tally, message.getObjectClasses(), [](const NM_FOM_Object_Class& r) { return r.getHandle(); },
+                  [](const NM_FOM_Object_Class& r) -> const auto& { return r.getAttributes(); }))
         tallyTree(tally, message.getInteractionClasses(),
                   [](const NM_FOM_Interaction_Class& r) { return r.getInteractionClass(); },
                   [](const NM_FOM_Interaction_Class& r) -> const auto& { return r.getParameters(); });
-    }
 
     // Every record comes from the network: checked before the model uses it.
     const auto checkSpace = [&](SpaceHandle space, const std::string& owner) {
