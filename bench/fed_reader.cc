@@ -1,9 +1,13 @@
 // The FED reader and the object model transfer at scale: a file of 5,000 object classes of 10
-// attributes (100 top classes of 49 subclasses each, plus interactions), a file at the deepest
-// allowed nesting, and the transfer of the large model (convert; send over loopback TCP and
-// read back through NM_Factory; rebuild). Reports the heap peak of each reading.
+// attributes (100 top classes of 49 subclasses each, plus interactions), the same number of
+// classes nested up to 20 levels, a file at the deepest allowed nesting, and the transfer of the
+// large model (convert; send over loopback TCP and read back through NM_Factory; rebuild).
+// Then the models above the limits, from a file and from a join answer, which must be refused
+// at next to no cost. Reports the heap peak of each reading.
 #include "platform/net.hh"
+#include "tests/fom_root/model_shapes.hh"
 
+#include <veltra/Exception.hh>
 #include <veltra/FedParser.hh>
 #include <veltra/NM_Classes.hh>
 #include <veltra/NM_Factory.hh>
@@ -155,8 +159,77 @@ const FedFile& deep()
     return file;
 }
 
+const FedFile& nested()
+{
+    static const FedFile file(modelshapes::fedText(modelshapes::realistic()));
+    return file;
+}
+
 void BM_ReadLarge(benchmark::State& state) { BM_ReadFed(state, large()); }
+void BM_ReadNested(benchmark::State& state) { BM_ReadFed(state, nested()); }
 void BM_ReadDeepest(benchmark::State& state) { BM_ReadFed(state, deep()); }
+
+// The models of the refused cases, by argument.
+modelshapes::ModelSpec refusedModel(int which)
+{
+    modelshapes::ModelSpec model;
+    switch (which) {
+    case 0: modelshapes::chain(model.objects, 8000); break;
+    case 1: modelshapes::chain(model.objects, 20000); break;
+    case 2: modelshapes::chain(model.objects, 40000); break;
+    case 3: modelshapes::siblings(model.objects, 3000, 3000); break;
+    case 4: modelshapes::siblings(model.objects, 2000, 2000); break;
+    case 5: modelshapes::siblings(model.objects, 4000, 4000); break;
+    default: modelshapes::chain(model.objects, 255, 100000); break;
+    }
+    return model;
+}
+const char* const refusedNames[] = {"chain of 8,000",           "chain of 20,000",          "chain of 40,000",
+                                    "3,000 x 3,000 siblings",   "2,000 x 2,000 siblings",   "4,000 x 4,000 siblings",
+                                    "255 levels, 100 KB names"};
+
+void BM_ReadRefused(benchmark::State& state)
+{
+    const FedFile file(modelshapes::fedText(refusedModel(static_cast<int>(state.range(0)))));
+    state.SetLabel(refusedNames[state.range(0)]);
+    std::streambuf* saved = std::cout.rdbuf(nullptr);  // the refusal's error line
+    size_t peak = 0;
+    for (auto _ : state) {
+        const size_t before = heapNow.load();
+        heapPeak = before;
+        veltra::RootObject root(nullptr);
+        if (veltra::fedparser::build(file.path.c_str(), &root, false) == 0)
+            state.SkipWithError("the model was read");
+        peak = heapPeak.load() - before;
+    }
+    std::cout.rdbuf(saved);
+    state.counters["file_bytes"] = static_cast<double>(file.bytes);
+    state.counters["heap_peak_MiB"] = static_cast<double>(peak) / (1 << 20);
+}
+
+void BM_RebuildRefused(benchmark::State& state)
+{
+    veltra::NM_Join_Federation_Execution answer;
+    modelshapes::fillAnswer(refusedModel(static_cast<int>(state.range(0))), answer);
+    state.SetLabel(refusedNames[state.range(0)]);
+    rurudu::MessageBuffer frame;
+    answer.send(nullptr, frame);
+    size_t peak = 0;
+    for (auto _ : state) {
+        const size_t before = heapNow.load();
+        heapPeak = before;
+        veltra::RootObject local(nullptr);
+        try {
+            local.rebuildFromSerializedFOM(answer);
+            state.SkipWithError("the model was rebuilt");
+        }
+        catch (const veltra::RTIinternalError&) {
+        }
+        peak = heapPeak.load() - before;
+    }
+    state.counters["frame_bytes"] = static_cast<double>(frame.size());
+    state.counters["heap_peak_MiB"] = static_cast<double>(peak) / (1 << 20);
+}
 
 void BM_Convert(benchmark::State& state)
 {
@@ -169,21 +242,28 @@ void BM_Convert(benchmark::State& state)
     }
 }
 
-void BM_Rebuild(benchmark::State& state)
+void BM_Rebuild(benchmark::State& state, const FedFile& file)
 {
     veltra::RootObject server(nullptr);
-    readInto(server, large(), state);
+    readInto(server, file, state);
     veltra::NM_Join_Federation_Execution answer;
     server.convertToSerializedFOM(answer);
+    size_t peak = 0;
     for (auto _ : state) {
+        const size_t before = heapNow.load();
+        heapPeak = before;
         auto local = std::make_unique<veltra::RootObject>(nullptr);
         local->rebuildFromSerializedFOM(answer);
         benchmark::DoNotOptimize(local->ObjectClasses->size());
+        peak = heapPeak.load() - before;
         state.PauseTiming();
         local.reset();  // freed outside the timing, as after a reading
         state.ResumeTiming();
     }
+    state.counters["heap_peak_MiB"] = static_cast<double>(peak) / (1 << 20);
 }
+void BM_RebuildLarge(benchmark::State& state) { BM_Rebuild(state, large()); }
+void BM_RebuildNested(benchmark::State& state) { BM_Rebuild(state, nested()); }
 
 // Convert, send over loopback TCP, receive through the factory, rebuild: the whole join path of
 // the model. The reading side runs on a second thread so a large answer never fills the link.
@@ -229,9 +309,13 @@ void BM_TransferOverLoopback(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_ReadLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadNested)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadDeepest)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRefused)->Arg(0)->Arg(4)->Arg(5)->Arg(6)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Convert)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Rebuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildNested)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildRefused)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TransferOverLoopback)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -3,6 +3,8 @@
 // that cannot be read, fresh state after a failure, and the nesting bound.
 #include "tests/fom_fixture/federation_fixture.hh"
 #include "tests/fom_objects/model.hh"
+#include "tests/fom_root/heap_watch.hh"
+#include "tests/fom_root/model_shapes.hh"
 
 #include <veltra/FedParser.hh>
 #include <veltra/Interaction.hh>
@@ -17,6 +19,9 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <vector>
 
@@ -325,16 +330,74 @@ TEST(FedReader, FilesThatCannotBeRead)
     EXPECT_EQ(missing.result, 1);
     EXPECT_EQ(missing.out, "");
 
-    // A directory opens on Linux and fails at its first read: reported, and the process lives.
-    const std::string dir = testing::TempDir();
-    const Reading directory = read(dir, root);
-    EXPECT_EQ(directory.result, 1);
-    EXPECT_EQ(directory.out, errorLine(dir, 1, "input in scanner failed: Is a directory"));
-    EXPECT_EQ(root.ObjectClasses->size(), 0u);
-
     RootObject after(nullptr);
     TempFile good(fed("(class A)"));
     EXPECT_EQ(read(good.path, after).result, 0);
+}
+
+// What is not a regular file is refused before a byte is read: a device would be read for
+// ever, a FIFO without a writer would block the reading, a directory or a socket has no text.
+TEST(FedReader, WhatIsNotARegularFileIsRefusedUnread)
+{
+    const std::string dir = testing::TempDir() + "fedparser_special_" + std::to_string(::getpid());
+    ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+    const std::string fifo = dir + "/fifo.fed";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string socketPath = dir + "/socket.fed";
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listening, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof(address.sun_path));
+    socketPath.copy(address.sun_path, socketPath.size());
+    ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(listening, 1), 0);
+
+    for (const std::string& path : {std::string("/dev/zero"), fifo, socketPath, dir}) {
+        SCOPED_TRACE(path);
+        RootObject root(nullptr);
+        const Reading r = read(path, root);
+        EXPECT_EQ(r.result, 1);
+        EXPECT_EQ(r.out, errorLine(path, 1, "not a regular file"));
+        EXPECT_EQ(root.ObjectClasses->size(), 0u);
+    }
+    ::close(listening);
+    std::remove(socketPath.c_str());
+    std::remove(fifo.c_str());
+    ::rmdir(dir.c_str());
+}
+
+// A file whose model passes a limit is refused before any class is built: the whole file is
+// tallied first. A heap ceiling makes a reader that would build the model fail fast.
+TEST(FedReader, ModelsAboveTheLimitsAreRefusedBeforeAnyCopy)
+{
+    for (const modelshapes::Oversized& c : modelshapes::oversized()) {
+        SCOPED_TRACE(c.name);
+        TempFile file(modelshapes::fedText(c.model));
+        RootObject root(nullptr);
+        Reading r{-1, ""};
+        heapwatch::start(32 << 20);
+        try {
+            r = read(file.path, root);
+        }
+        catch (const std::bad_alloc&) {
+            r.out = testing::internal::GetCapturedStdout();
+        }
+        const size_t peak = heapwatch::stop();
+        const int line = c.inInteractions ? modelshapes::interactionLine(c.model, c.refusedClass)
+                                          : modelshapes::objectLine(c.refusedClass);
+        if (c.reason.empty()) {
+            EXPECT_EQ(r.result, 2);
+            EXPECT_EQ(r.out, errorLine(file.path, line, "memory exhausted"));
+        }
+        else {
+            EXPECT_EQ(r.result, 1);
+            EXPECT_EQ(r.out, errorLine(file.path, line, "object model too large: " + c.reason));
+        }
+        EXPECT_EQ(root.ObjectClasses->size(), 0u);
+        EXPECT_EQ(root.Interactions->size(), 0u);
+        EXPECT_LT(peak, size_t{1} << 20);
+    }
 }
 
 TEST(FedReader, NestingBound)
@@ -412,6 +475,50 @@ TEST(FedReader, RealisticModelMatchesTheHandBuiltOne)
     EXPECT_EQ(root.getInteractionClass(2)->getTransport(), veltra::BEST_EFFORT);
     EXPECT_EQ(root.getInteractionClass(3)->getName(), "Other");
     EXPECT_EQ(root.getRoutingSpace(1).getDimensionName(2), "Y");
+}
+
+// The tally sees a model through every form of the grammar (levels, routing space names,
+// the timestamp keyword as a name, quoted names, comments, federates and spaces around it) and
+// refuses it on the line where the reading would, before the first class is built.
+TEST(FedReader, ModelsAboveTheLimitsAreRefusedInEveryForm)
+{
+    const std::string longName(5000, 'n');
+    const std::string objects = "(objects (class ObjectRoot (sec_level \"Public\") ;; the root\n"
+                                "(attribute timestamp reliable receive Geo)\n"
+                                "(class A (attribute b best_effort timestamp Geo)\n"
+                                "(class \"B\" (sec_level Public) (attribute ";
+    const std::string interactions = "(interactions (class I reliable receive Geo (sec_level \"Public\")\n"
+                                     "(parameter timestamp) (class J best_effort timestamp (parameter ";
+    const std::string head = "(FED\n(Federation \"F x\")\n(FEDversion v)\n(federate \"f\" \"Public\")\n"
+                             "(spaces (space Geo (dimension X) (dimension Y)))\n";
+    const std::string reason = "object model too large: an attribute or parameter name of 5000 bytes, longer than 4096";
+    struct Form {
+        const char* name;
+        std::string content;
+        int line;
+    };
+    const std::vector<Form> forms = {
+        {"a long attribute name", head + objects + longName + " reliable receive)))))\n" + interactions + "p))))\n)\n",
+         9},
+        {"a long parameter name", head + objects + "c reliable receive)))))\n" + interactions + longName + "))))\n)\n",
+         11},
+    };
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.name);
+        TempFile file(form.content);
+        RootObject root(nullptr);
+        const Reading r = read(file.path, root);
+        EXPECT_EQ(r.result, 1);
+        EXPECT_EQ(r.out, errorLine(file.path, form.line, reason));
+        EXPECT_EQ(root.ObjectClasses->size(), 0u);
+        EXPECT_EQ(root.getRoutingSpaces().size(), 0u);
+    }
+    // The same file with short names reads whole.
+    TempFile fine(head + objects + "c reliable receive)))))\n" + interactions + "p))))\n)\n");
+    RootObject root(nullptr);
+    EXPECT_EQ(read(fine.path, root).result, 0);
+    EXPECT_EQ(root.getObjectClass(3)->getName(), "A.B");
+    EXPECT_EQ(root.getInteractionClass(2)->getParameterName(2), "p");
 }
 
 // XML object models cannot be read: the reader says so and builds nothing.

@@ -3,6 +3,8 @@
 // through NM_Factory and rebuilt into a local-role model that agrees in every name and handle.
 // Hostile answers raise and never abort.
 #include "tests/fom_fixture/federation_fixture.hh"
+#include "tests/fom_root/heap_watch.hh"
+#include "tests/fom_root/model_shapes.hh"
 
 #include <veltra/FedParser.hh>
 #include <veltra/Interaction.hh>
@@ -75,6 +77,17 @@ std::string describe(const RootObject& root)
         out << "\n";
     }
     return out.str();
+}
+
+// The answer as a local RTI process reads it: framed, then decoded from the frame's bytes.
+NM_Join_Federation_Execution throughTheWire(NM_Join_Federation_Execution& answer)
+{
+    rurudu::MessageBuffer frame;
+    answer.send(nullptr, frame);
+    frame.assumeSizeFromReservedBytes();
+    NM_Join_Federation_Execution received;
+    received.deserialize(frame);
+    return received;
 }
 
 std::vector<std::string> recordNames(const NM_Join_Federation_Execution& m)
@@ -227,5 +240,69 @@ TEST(Transfer, HostileJoinAnswersRaise)
     }
     RootObject local(nullptr);
     local.rebuildFromSerializedFOM(valid);  // the unchanged answer still rebuilds
+    EXPECT_EQ(describe(local), describe(server));
+}
+
+// A join answer whose model passes a limit is refused whole, before any class is built: no
+// inherited copy, no name, nothing left in the model, and next to no heap. A heap ceiling
+// makes a rebuild that would build the model fail fast instead of taking gigabytes.
+TEST(Transfer, AnswersAboveTheModelLimitsAreRefusedBeforeAnyCopy)
+{
+    for (const modelshapes::Oversized& c : modelshapes::oversized()) {
+        SCOPED_TRACE(c.name);
+        NM_Join_Federation_Execution answer;
+        modelshapes::fillAnswer(c.model, answer);
+        const NM_Join_Federation_Execution received = throughTheWire(answer);
+        RootObject local(nullptr);
+        std::string reason;
+        heapwatch::start(32 << 20);
+        try {
+            local.rebuildFromSerializedFOM(received);
+        }
+        catch (const veltra::RTIinternalError& e) {
+            reason = e._reason;
+        }
+        catch (const std::bad_alloc&) {
+            reason = "ran into the heap ceiling";
+        }
+        const size_t peak = heapwatch::stop();
+        const std::string expected = c.reason.empty() ? "classes nested deeper than 256 levels" : c.reason;
+        EXPECT_EQ(reason, "Malformed object model in the join answer: object model too large: " + expected);
+        EXPECT_EQ(local.ObjectClasses->size(), 0u);
+        EXPECT_EQ(local.Interactions->size(), 0u);
+        EXPECT_LT(peak, size_t{1} << 20);
+    }
+
+    // A malformed record before the part above the limits keeps its own error: the rebuild
+    // would never reach that part.
+    modelshapes::ModelSpec broken;
+    broken.objects.push_back({-1, "A"});
+    broken.objects.push_back({0, "B"});
+    modelshapes::siblings(broken.interactions, 2500, 1000);
+    NM_Join_Federation_Execution answer;
+    modelshapes::fillAnswer(broken, answer);
+    answer.getObjectClasses(1).setSuperClass(6);
+    RootObject local(nullptr);
+    EXPECT_EQ(reasonOf<veltra::ObjectClassNotDefined>([&] { local.rebuildFromSerializedFOM(answer); }),
+              "Unknown Object Handle <6>");
+}
+
+// A large model of the kind real federations use reads, travels and rebuilds with every name
+// and handle intact.
+TEST(Transfer, RealisticLargeModelTravelsWhole)
+{
+    const std::string path = testing::TempDir() + "transfer_realistic_" + std::to_string(::getpid()) + ".fed";
+    std::ofstream(path) << modelshapes::fedText(modelshapes::realistic());
+    RootObject server(nullptr);
+    readFile(path, server);
+    std::remove(path.c_str());
+    ASSERT_EQ(server.ObjectClasses->size(), 5000u);
+    ASSERT_EQ(server.Interactions->size(), 500u);
+    EXPECT_EQ(server.getObjectClass(20)->getHandleClassAttributeMap().size(), 200u);
+
+    NM_Join_Federation_Execution answer;
+    server.convertToSerializedFOM(answer);
+    RootObject local(nullptr);
+    local.rebuildFromSerializedFOM(throughTheWire(answer));
     EXPECT_EQ(describe(local), describe(server));
 }

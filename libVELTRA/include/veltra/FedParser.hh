@@ -8,6 +8,8 @@
 #ifndef VELTRA_FEDPARSER_HH_INCLUDED
 #define VELTRA_FEDPARSER_HH_INCLUDED
 
+#include <veltra/ModelLimits.hh>
+
 namespace veltra {
 
 class RootObject;
@@ -15,13 +17,15 @@ class RootObject;
 namespace fedparser {
 
 // The deepest nesting of object or interaction classes a file may have; a deeper file ends
-// with "memory exhausted" (result 2), so no file can make the qualified names and inherited
-// copies grow without bound.
-constexpr unsigned maxClassNesting = 256;
+// with "memory exhausted" (result 2). The other limits of ModelLimits.hh (names, inherited
+// copies) end it with "object model too large: <why>" (result 1). The whole file is tallied
+// against them before any of the model is built, so a refused file costs next to nothing.
+constexpr unsigned maxClassNesting = modelLimits::maxClassNesting;
 
 // Reads the file into the model and returns
 //   0  read to its end without a syntax error (invalid characters are reported and skipped);
-//   1  the file cannot be opened (nothing written), a syntax error, or a fatal read error
+//   1  the file cannot be opened (nothing written), is not a regular file ("not a regular
+//      file", nothing read), a syntax error, a model above a limit, or a fatal read error
 //      (the message is written);
 //   2  "memory exhausted": the parser's stack or the class nesting bound was exceeded.
 // Every error message goes to standard output as a line end, "<file>:<line>: <message>" and a

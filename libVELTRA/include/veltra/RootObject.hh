@@ -128,7 +128,9 @@ public:
     // before it is used: a superclass not yet added raises ObjectClassNotDefined or
     // InteractionClassNotDefined; a zero or duplicate handle, a dimension handle out of order,
     // or another malformed record raises RTIinternalError. The model then holds what was added
-    // before the failure.
+    // before the failure. A model above the limits of ModelLimits.hh (nesting, name lengths,
+    // inherited copies) raises RTIinternalError "... object model too large: <why>" before any
+    // of it is built.
     void rebuildFromSerializedFOM(const NM_Join_Federation_Execution& message);
 
     SecurityServer* getSecurityServer() const { return server; }

@@ -1,5 +1,6 @@
 // The FED reader: build() and the grammar actions that turn a FED file into the object model.
 #include "Reader.hh"
+#include "syntax.hh"
 
 #include <veltra/Exception.hh>
 #include <veltra/FedParser.hh>
@@ -9,6 +10,8 @@
 #include <veltra/Parameter.hh>
 #include <veltra/PrettyDebug.hh>
 #include <veltra/RootObject.hh>
+
+#include "platform/regular_file.hh"
 
 #include <cerrno>
 #include <cstdlib>
@@ -56,6 +59,36 @@ Class* openClass(std::vector<Class*>& open, std::unique_ptr<Class> newClass, Add
     return open.back();
 }
 
+// A model above a limit: the reason is kept for build, which reports it after the first pass;
+// a second pass (the file changed in between) reports it at once. "memory exhausted", the
+// nesting bound's, is reported by the parser itself.
+int refuseModel(const std::string& reason, int result)
+{
+    state.refusal = reason;
+    if (!state.tallyOnly && result == 1)
+        reportError(reason.c_str());
+    return result;
+}
+
+// Tallies a new class under the innermost open one (none: a top-level class) and opens its shape.
+int tallyClass(std::vector<modelLimits::ClassShape>& open, const std::string& name)
+{
+    if (open.size() >= maxClassNesting)
+        return refuseModel("memory exhausted", 2);
+    modelLimits::ClassShape shape;
+    const std::string reason = state.tally.addClass(open.empty() ? nullptr : &open.back(), name, shape);
+    if (!reason.empty())
+        return refuseModel("object model too large: " + reason, 1);
+    open.push_back(shape);
+    return 0;
+}
+
+int tallyElement(std::vector<modelLimits::ClassShape>& open, const std::string& name)
+{
+    const std::string reason = state.tally.addElement(open.back(), name);
+    return reason.empty() ? 0 : refuseModel("object model too large: " + reason, 1);
+}
+
 const char* transportWord(TransportType t) { return t == BEST_EFFORT ? " best_effort" : " reliable"; }
 const char* orderWord(OrderType o) { return o == TIMESTAMP ? " timestamp" : " receive"; }
 
@@ -78,6 +111,8 @@ void scannerFatal(const char* message) { throw ScannerFailure{message}; }
 
 void reportError(const char* message)
 {
+    if (state.tallyOnly)
+        return;
     std::cout << '\n' << state.fedFilename << ':' << state.lineNumber << ": " << message << std::endl;
 }
 
@@ -165,16 +200,16 @@ void closeSpace()
     closeElement();
 }
 
-bool openObjectClass()
+int openObjectClass()
 {
-    if (state.objects.size() >= maxClassNesting)
-        return false;
+    if (const int refused = tallyClass(state.objectShapes, state.arg))
+        return refused;
     ObjectClass* added = openClass(state.objects, std::make_unique<ObjectClass>(state.arg, state.objectHandle++),
                                    [](ObjectClass* c, ObjectClass* parent) { state.rootObject->addObjectClass(c, parent); });
     if (state.verbose)
         echo() << "(class \"" << state.arg << "\" (id " << added->getHandle() << ")";
     ++state.indentation;
-    return true;
+    return 0;
 }
 
 void objectClassLevel()
@@ -192,8 +227,10 @@ void spaceName()
         std::cout << state.arg;
 }
 
-void addAttribute()
+int addAttribute()
 {
+    if (const int refused = tallyElement(state.objectShapes, state.attributeName))
+        return refused;
     ObjectClass* owner = state.objects.back();
     const auto handle = static_cast<AttributeHandle>(owner->getHandleClassAttributeMap().size() + 1);
     auto* attribute = new ObjectClassAttribute(state.attributeName, handle);
@@ -203,20 +240,22 @@ void addAttribute()
     if (state.verbose)
         echo() << "(attribute \"" << state.attributeName << "\" (id " << handle << ")" << transportWord(state.transport)
                << orderWord(state.order) << ")";
+    return 0;
 }
 
 void closeObjectClass()
 {
+    state.objectShapes.pop_back();
     state.objects.pop_back();
     closeElement();
 }
 
 void interactionName() { state.interactionName = state.arg; }
 
-bool openInteraction()
+int openInteraction()
 {
-    if (state.interactions.size() >= maxClassNesting)
-        return false;
+    if (const int refused = tallyClass(state.interactionShapes, state.interactionName))
+        return refused;
     Interaction* added = openClass(
         state.interactions,
         std::make_unique<Interaction>(state.interactionName, state.interactionHandle++, state.transport, state.order),
@@ -225,7 +264,7 @@ bool openInteraction()
         echo() << "(interaction \"" << state.interactionName << "\" (id " << added->getHandle() << ")"
                << transportWord(state.transport) << orderWord(state.order);
     ++state.indentation;
-    return true;
+    return 0;
 }
 
 void interactionLevel()
@@ -235,20 +274,24 @@ void interactionLevel()
         echo() << "(sec_level \"" << state.arg << "\")";
 }
 
-void addParameter(bool timestampForm)
+int addParameter(bool timestampForm)
 {
     const std::string& name = timestampForm ? state.timestampArg : state.arg;
+    if (const int refused = tallyElement(state.interactionShapes, name))
+        return refused;
     const ParameterHandle handle = state.parameterHandle++;
     state.interactions.back()->addParameter(new Parameter(name, handle), false);
     if (state.verbose)
         echo() << "(parameter \"" << name << "\" (id " << handle << "))" << std::flush;
+    return 0;
 }
 
 void closeInteraction()
 {
+    state.interactionShapes.pop_back();
     state.interactions.pop_back();
     // Each top-level class numbers the parameters of its whole subtree from 1.
-    if (state.interactions.empty())
+    if (state.interactionShapes.empty())
         state.parameterHandle = 1;
     closeElement();
 }
@@ -260,18 +303,22 @@ void endFed()
         echo() << ")" << std::endl;
 }
 
-int build(const char* filename, RootObject* root, bool verbose)
+namespace {
+
+// A fresh reading of the file from its start: the first pass only tallies the model.
+void startPass(const char* filename, RootObject* root, bool verbose, bool tallyOnly)
 {
     state = State();
     state.fedFilename = filename;
     state.verbose = verbose;
     state.rootObject = root;
+    state.tallyOnly = tallyOnly;
+}
 
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(filename, "r"), &std::fclose);
-    if (file == nullptr)
-        return 1;
-    D.Out(pdInit, "Reading FED file %s", filename);
-
+// Runs `read` on a fresh scanner over the file; a fatal scanner error is reported and gives 1.
+template <class Read>
+int withScanner(FILE* file, Read read)
+{
     void* scanner = nullptr;
     if (fedlex_init(&scanner) != 0) {
         reportError("out of memory while starting the scanner");
@@ -287,15 +334,164 @@ int build(const char* filename, RootObject* root, bool verbose)
             state.interactions.clear();
         }
     } guard{scanner};
-    fedset_in(file.get(), scanner);
+    fedset_in(file, scanner);
 
     try {
-        return fedparse(scanner);
+        return read(scanner);
     }
     catch (const ScannerFailure& failure) {
         reportError(failure.message.c_str());
         return 1;
     }
+}
+
+// The first pass: the model tallied from the scanner's tokens alone, which is all a file that
+// the grammar accepts needs (every clause is in parentheses); the parser's work is not done
+// twice. Each element is tallied at the token where the grammar adds it, so a refusal names the
+// line the second pass would. Returns the refusal's result, or 0 for a model within the limits
+// and for anything the grammar would not accept, which is left to the second pass to report.
+int tallyTokens(void* scanner)
+{
+    enum class Open { clause, objectClass, interactionClass, objects, interactions };
+    // What the next token must be; after an order word, the optional routing space name.
+    enum class Next { any, className, classTransport, classOrder, classSpace, name, transport, order, space,
+                      parameter };
+    std::vector<Open> open;
+    std::vector<modelLimits::ClassShape> shapes;  // of the open classes
+    Open section = Open::clause;
+    Next next = Next::any;
+    std::string name;
+    const auto isOrder = [](int t) { return t == FED_TOKEN_RECEIVE || t == FED_TOKEN_TIMESTAMP; };
+    const auto elementName = [&name](int t) {
+        if (t != FED_TOKEN_STRING && t != FED_TOKEN_TIMESTAMP)
+            return false;
+        name = t == FED_TOKEN_STRING ? state.arg : state.timestampArg;
+        return true;
+    };
+    for (;;) {
+        const int t = scan(scanner);
+        if (t == 0)
+            return 0;
+        int refused = 0;
+        switch (next) {
+        case Next::any:
+            break;
+        case Next::className:
+            if (t != FED_TOKEN_STRING)
+                return 0;
+            name = state.arg;
+            if (section == Open::interactions) {
+                next = Next::classTransport;
+                continue;
+            }
+            next = Next::any;
+            if ((refused = tallyClass(shapes, name)) != 0)
+                return refused;
+            continue;
+        case Next::classTransport:
+        case Next::transport:
+            if (t != FED_TOKEN_TRANSPORT)
+                return 0;
+            next = next == Next::transport ? Next::order : Next::classOrder;
+            continue;
+        case Next::classOrder:
+        case Next::order:
+            if (!isOrder(t))
+                return 0;
+            next = next == Next::order ? Next::space : Next::classSpace;
+            continue;
+        case Next::classSpace:
+        case Next::space:
+            refused = next == Next::space ? tallyElement(shapes, name) : tallyClass(shapes, name);
+            next = Next::any;
+            if (refused != 0)
+                return refused;
+            if (t == FED_TOKEN_STRING)
+                continue;
+            break;
+        case Next::name:
+            if (!elementName(t))
+                return 0;
+            next = Next::transport;
+            continue;
+        case Next::parameter:
+            if (!elementName(t))
+                return 0;
+            next = Next::any;
+            if ((refused = tallyElement(shapes, name)) != 0)
+                return refused;
+            continue;
+        }
+        switch (t) {
+        case FED_TOKEN_CLASS:
+            if (section == Open::clause)
+                return 0;
+            open.push_back(section == Open::objects ? Open::objectClass : Open::interactionClass);
+            next = Next::className;
+            break;
+        case FED_TOKEN_ATTRIBUTE:
+        case FED_TOKEN_PARAMETER:
+            if (open.empty() || open.back() != (t == FED_TOKEN_ATTRIBUTE ? Open::objectClass : Open::interactionClass))
+                return 0;
+            open.push_back(Open::clause);
+            next = t == FED_TOKEN_ATTRIBUTE ? Next::name : Next::parameter;
+            break;
+        case FED_TOKEN_OBJECTS:
+        case FED_TOKEN_INTERACTIONS:
+            section = t == FED_TOKEN_OBJECTS ? Open::objects : Open::interactions;
+            open.push_back(section);
+            break;
+        case FED_TOKEN_RPAR:
+            if (open.empty())
+                return 0;
+            if (open.back() == Open::objectClass || open.back() == Open::interactionClass)
+                shapes.pop_back();
+            else if (open.back() == Open::objects || open.back() == Open::interactions)
+                section = Open::clause;
+            open.pop_back();
+            break;
+        case FED_TOKEN_LPAR:
+            return 0;
+        case FED_TOKEN_STRING:
+        case FED_TOKEN_TRANSPORT:
+        case FED_TOKEN_RECEIVE:
+        case FED_TOKEN_TIMESTAMP:
+            break;
+        default:
+            open.push_back(Open::clause);
+            break;
+        }
+    }
+}
+
+} // namespace
+
+int build(const char* filename, RootObject* root, bool verbose)
+{
+    startPass(filename, root, verbose, true);
+    bool notRegular = false;
+    std::unique_ptr<FILE, int (*)(FILE*)> file(platform::fileOpenRegular(filename, notRegular), &std::fclose);
+    if (file == nullptr) {
+        // A device or a FIFO could be read for ever: refused before any byte is.
+        if (notRegular) {
+            state.tallyOnly = false;
+            reportError("not a regular file");
+        }
+        return 1;
+    }
+    D.Out(pdInit, "Reading FED file %s", filename);
+
+    // The whole model is tallied first, so a model above the limits is refused before any of it
+    // is built. Any other error is left to the second pass, which reports it where it always did.
+    const int tallied = withScanner(file.get(), tallyTokens);
+    if (!state.refusal.empty()) {
+        state.tallyOnly = false;
+        reportError(state.refusal.c_str());
+        return tallied;
+    }
+    std::rewind(file.get());
+    startPass(filename, root, verbose, false);
+    return withScanner(file.get(), fedparse);
 }
 
 } // namespace veltra::fedparser

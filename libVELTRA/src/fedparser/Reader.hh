@@ -3,6 +3,7 @@
 #pragma once
 
 #include <veltra.hh>
+#include <veltra/ModelLimits.hh>
 #include <veltra/RoutingSpace.hh>
 
 #include <cstddef>
@@ -18,12 +19,19 @@ class RootObject;
 
 namespace veltra::fedparser {
 
-// Reset by every build.
+// Reset by every build and between its two passes.
 struct State {
     std::string fedFilename;
     unsigned lineNumber = 1;
     bool verbose = false;
     RootObject* rootObject = nullptr;
+    // The first pass only tallies the model against its limits, from the tokens: nothing is
+    // built or reported but a refusal, which ends the reading before the model gets a class.
+    bool tallyOnly = false;
+    modelLimits::Tally tally;
+    std::vector<modelLimits::ClassShape> objectShapes;       // of the open object classes
+    std::vector<modelLimits::ClassShape> interactionShapes;  // of the open interaction classes
+    std::string refusal;                                     // why the model was refused
     int indentation = 0;
     std::vector<ObjectClass*> objects;        // open object classes, innermost last
     std::vector<Interaction*> interactions;   // open interaction classes, innermost last
@@ -67,17 +75,19 @@ void closeElement();
 void openSpace();
 void addDimension();
 void closeSpace();
-// False when the nesting bound is reached (the parser then stops with "memory exhausted").
-bool openObjectClass();
+// The actions that add to the model return 0, or the parser's result when the model is refused:
+// 2 when the nesting bound is reached (the parser then stops with "memory exhausted"), 1 when
+// another limit is (the reason is reported).
+int openObjectClass();
 void objectClassLevel();
 void attributeName(bool timestampForm);
 void spaceName();
-void addAttribute();
+int addAttribute();
 void closeObjectClass();
 void interactionName();
-bool openInteraction();
+int openInteraction();
 void interactionLevel();
-void addParameter(bool timestampForm);
+int addParameter(bool timestampForm);
 void closeInteraction();
 void endFed();
 

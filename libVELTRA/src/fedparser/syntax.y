@@ -75,9 +75,10 @@ objects_clause: FED_TOKEN_OBJECTS { openSection("(objects"); } object_classes FE
 object_classes: %empty | object_classes object_class ;
 object_classes1: object_class | object_classes1 object_class ;
 
+/* A class the model's limits refuse ends the reading: 2 is the nesting bound's "memory exhausted". */
 object_class:
-    FED_TOKEN_CLASS FED_TOKEN_STRING { if (!openObjectClass()) YYNOMEM; } object_body FED_TOKEN_RPAR
-    { closeObjectClass(); }
+    FED_TOKEN_CLASS FED_TOKEN_STRING { if (int r = openObjectClass()) { if (r == 2) YYNOMEM; YYABORT; } }
+    object_body FED_TOKEN_RPAR { closeObjectClass(); }
     ;
 
 /* A level clause comes first and is never a body on its own. */
@@ -94,9 +95,9 @@ attributes1: attribute_clause | attributes1 attribute_clause ;
 
 attribute_clause:
       FED_TOKEN_ATTRIBUTE FED_TOKEN_STRING { attributeName(false); }
-      FED_TOKEN_TRANSPORT order_word space_name { addAttribute(); } FED_TOKEN_RPAR
+      FED_TOKEN_TRANSPORT order_word space_name { if (addAttribute() != 0) YYABORT; } FED_TOKEN_RPAR
     | FED_TOKEN_ATTRIBUTE FED_TOKEN_TIMESTAMP { attributeName(true); }
-      FED_TOKEN_TRANSPORT FED_TOKEN_RECEIVE space_name { addAttribute(); } FED_TOKEN_RPAR
+      FED_TOKEN_TRANSPORT FED_TOKEN_RECEIVE space_name { if (addAttribute() != 0) YYABORT; } FED_TOKEN_RPAR
     ;
 
 order_word: FED_TOKEN_RECEIVE | FED_TOKEN_TIMESTAMP ;
@@ -113,7 +114,8 @@ interaction_classes1: interaction_class | interaction_classes1 interaction_class
 
 interaction_class:
     FED_TOKEN_CLASS FED_TOKEN_STRING { interactionName(); } FED_TOKEN_TRANSPORT order_word space_name
-    { if (!openInteraction()) YYNOMEM; } interaction_body FED_TOKEN_RPAR { closeInteraction(); }
+    { if (int r = openInteraction()) { if (r == 2) YYNOMEM; YYABORT; } }
+    interaction_body FED_TOKEN_RPAR { closeInteraction(); }
     ;
 
 interaction_body:
@@ -128,8 +130,8 @@ parameters: %empty | parameters parameter_clause ;
 parameters1: parameter_clause | parameters1 parameter_clause ;
 
 parameter_clause:
-      FED_TOKEN_PARAMETER FED_TOKEN_STRING { addParameter(false); } FED_TOKEN_RPAR
-    | FED_TOKEN_PARAMETER FED_TOKEN_TIMESTAMP { addParameter(true); } FED_TOKEN_RPAR
+      FED_TOKEN_PARAMETER FED_TOKEN_STRING { if (addParameter(false) != 0) YYABORT; } FED_TOKEN_RPAR
+    | FED_TOKEN_PARAMETER FED_TOKEN_TIMESTAMP { if (addParameter(true) != 0) YYABORT; } FED_TOKEN_RPAR
     ;
 
 %%

@@ -7,6 +7,7 @@
 #include <veltra/Exception.hh>
 #include <veltra/Interaction.hh>
 #include <veltra/InteractionSet.hh>
+#include <veltra/ModelLimits.hh>
 #include <veltra/NM_Classes.hh>
 #include <veltra/ObjectClass.hh>
 #include <veltra/ObjectClassAttribute.hh>
@@ -14,6 +15,7 @@
 #include <veltra/basic_stringize.hh>
 
 #include <memory>
+#include <unordered_map>
 
 namespace veltra {
 
@@ -33,6 +35,39 @@ std::string relativeName(const std::string& name, const std::string* parentName)
 [[noreturn]] void refuse(const std::string& what)
 {
     throw RTIinternalError("Malformed object model in the join answer: " + what);
+}
+
+// Tallies one class tree of the answer, records in list order. A record with handle 0, whose
+// superclass was not sent before, or whose handle repeats, ends the tally (false): the rebuild
+// stops at that record with its own error before anything after it is built.
+template <class Record, class HandleOf, class ElementsOf>
+bool tallyTree(modelLimits::Tally& tally, const std::vector<Record>& records, HandleOf handleOf,
+               ElementsOf elementsOf)
+{
+    std::unordered_map<Handle, modelLimits::ClassShape> shapes;
+    for (const Record& record : records) {
+        if (handleOf(record) == 0)
+            return false;
+        const modelLimits::ClassShape* parent = nullptr;
+        if (record.getSuperClass() != 0) {
+            const auto found = shapes.find(record.getSuperClass());
+            if (found == shapes.end())
+                return false;
+            parent = &found->second;
+        }
+        modelLimits::ClassShape shape;
+        std::string reason = tally.addClass(parent, record.getName(), shape);
+        for (const auto& element : elementsOf(record)) {
+            if (!reason.empty())
+                break;
+            reason = tally.addElement(shape, element.getName());
+        }
+        if (!reason.empty())
+            refuse("object model too large: " + reason);
+        if (!shapes.emplace(handleOf(record), shape).second)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -101,6 +136,15 @@ void RootObject::convertToSerializedFOM(NM_Join_Federation_Execution& message) c
 
 void RootObject::rebuildFromSerializedFOM(const NM_Join_Federation_Execution& message)
 {
+    // The whole model is tallied first: one above the limits is refused before any of it,
+    // above all the inherited copies, is built.
+    modelLimits::Tally tally;
+    if (tallyTree(tally, message.getObjectClasses(), [](const NM_FOM_Object_Class& r) { return r.getHandle(); },
+                  [](const NM_FOM_Object_Class& r) -> const auto& { return r.getAttributes(); }))
+        tallyTree(tally, message.getInteractionClasses(),
+                  [](const NM_FOM_Interaction_Class& r) { return r.getInteractionClass(); },
+                  [](const NM_FOM_Interaction_Class& r) -> const auto& { return r.getParameters(); });
+
     // Every record comes from the network: checked before the model uses it.
     const auto checkSpace = [&](SpaceHandle space, const std::string& owner) {
         if (space > spaces.size())

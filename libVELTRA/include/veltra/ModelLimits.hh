@@ -1,0 +1,51 @@
+// How large an object model built from outside bytes (a FED file, the model in a join answer)
+// may grow. A subclass holds a copy of every attribute or parameter of its parent and a name
+// qualified by all its ancestors', so a small input can ask for a huge model: both readers
+// tally the model as it is described, parents first, and refuse it before the copies are made.
+// The limits are far above any real model and keep the worst accepted one to some hundreds of
+// MiB (one inherited copy costs about 256 bytes).
+#ifndef VELTRA_MODELLIMITS_HH_INCLUDED
+#define VELTRA_MODELLIMITS_HH_INCLUDED
+
+#include <cstddef>
+#include <string>
+
+namespace veltra::modelLimits {
+
+// Classes nested in one another; a top-level class is at level 1.
+inline constexpr unsigned maxClassNesting = 256;
+// Bytes of a class's qualified name, or of an attribute's or a parameter's name.
+inline constexpr std::size_t maxNameLength = 4096;
+// Attribute and parameter copies that subclasses inherit, over the whole model.
+inline constexpr std::size_t maxInheritedCopies = 2'000'000;
+// Bytes of the names the model holds: every qualified class name and every attribute and
+// parameter name, inherited copies included.
+inline constexpr std::size_t maxNameBytes = std::size_t{64} << 20;
+
+// What a class brings to the model, known before it is built.
+struct ClassShape {
+    unsigned depth = 0;                 // 1 for a top-level class
+    std::size_t nameLength = 0;         // of its qualified name
+    bool rootNamed = false;             // a root name: its subclasses keep their own names
+    std::size_t elements = 0;           // attributes or parameters, inherited ones included
+    std::size_t elementNameBytes = 0;   // the length of all their names
+};
+
+// The tally of one model. Each step says whether the model stays within the limits once the
+// step is made: an empty text when it does, otherwise why not (and the tally is then spent).
+class Tally {
+public:
+    // A class with the given own name under the parent (null: none); on success `shape` is
+    // the new class's, holding copies of the parent's elements.
+    std::string addClass(const ClassShape* parent, const std::string& name, ClassShape& shape);
+    // An attribute or parameter the class declares itself.
+    std::string addElement(ClassShape& owner, const std::string& name);
+
+private:
+    std::size_t copies = 0;
+    std::size_t nameBytes = 0;
+};
+
+} // namespace veltra::modelLimits
+
+#endif // VELTRA_MODELLIMITS_HH_INCLUDED

@@ -1,0 +1,56 @@
+// The tally both readers of an object model keep while they read it.
+#include <veltra/ModelLimits.hh>
+
+#include <veltra/ObjectClassSet.hh>
+
+namespace veltra::modelLimits {
+
+namespace {
+
+std::string tooLong(const char* what, std::size_t length)
+{
+    return std::string(what) + " of " + std::to_string(length) + " bytes, longer than " + std::to_string(maxNameLength);
+}
+
+} // namespace
+
+std::string Tally::addClass(const ClassShape* parent, const std::string& name, ClassShape& shape)
+{
+    ClassShape next;
+    next.depth = parent != nullptr ? parent->depth + 1 : 1;
+    if (next.depth > maxClassNesting)
+        return "classes nested deeper than " + std::to_string(maxClassNesting) + " levels";
+    // Named as the class sets name it: under a root-named parent (or none) by its own name.
+    const bool qualified = parent != nullptr && !parent->rootNamed;
+    if (name.size() > maxNameLength || (qualified && parent->nameLength + 1 > maxNameLength - name.size()))
+        return tooLong("a class name", qualified ? parent->nameLength + 1 + name.size() : name.size());
+    next.nameLength = qualified ? parent->nameLength + 1 + name.size() : name.size();
+    next.rootNamed = !qualified && ObjectClassSet::isRootName(name);
+    if (parent != nullptr) {
+        next.elements = parent->elements;
+        next.elementNameBytes = parent->elementNameBytes;
+    }
+    if (next.elements > maxInheritedCopies - copies)
+        return "more than " + std::to_string(maxInheritedCopies) + " inherited attribute and parameter copies";
+    if (next.nameLength > maxNameBytes - nameBytes
+        || next.elementNameBytes > maxNameBytes - nameBytes - next.nameLength)
+        return "more than " + std::to_string(maxNameBytes) + " bytes of names";
+    copies += next.elements;
+    nameBytes += next.nameLength + next.elementNameBytes;
+    shape = next;
+    return {};
+}
+
+std::string Tally::addElement(ClassShape& owner, const std::string& name)
+{
+    if (name.size() > maxNameLength)
+        return tooLong("an attribute or parameter name", name.size());
+    if (name.size() > maxNameBytes - nameBytes)
+        return "more than " + std::to_string(maxNameBytes) + " bytes of names";
+    nameBytes += name.size();
+    ++owner.elements;
+    owner.elementNameBytes += name.size();
+    return {};
+}
+
+} // namespace veltra::modelLimits
