@@ -3,7 +3,7 @@
 // that cannot be read, fresh state after a failure, and the nesting bound.
 #include "tests/fom_fixture/federation_fixture.hh"
 #include "tests/fom_objects/model.hh"
-#include "tests/fom_root/heap_watch.hh"
+#include "tests/messages/alloc_watch.hh"
 #include "tests/fom_root/model_shapes.hh"
 
 #include <veltra/FedParser.hh>
@@ -376,14 +376,16 @@ TEST(FedReader, ModelsAboveTheLimitsAreRefusedBeforeAnyCopy)
         TempFile file(modelshapes::fedText(c.model));
         RootObject root(nullptr);
         Reading r{-1, ""};
-        heapwatch::start(32 << 20);
+        allocwatch::start();
+        allocwatch::capHeldAbove(32 << 20);
         try {
             r = read(file.path, root);
         }
         catch (const std::bad_alloc&) {
             r.out = testing::internal::GetCapturedStdout();
         }
-        const size_t peak = heapwatch::stop();
+        allocwatch::capHeldAbove(0);
+        const size_t peak = allocwatch::peak();
         const int line = c.inInteractions ? modelshapes::interactionLine(c.model, c.refusedClass)
                                           : modelshapes::objectLine(c.refusedClass);
         if (c.reason.empty()) {

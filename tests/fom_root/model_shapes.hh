@@ -171,19 +171,19 @@ inline std::vector<Oversized> oversized()
         build(c.model);
         cases.push_back(std::move(c));
     };
-    const std::string copies = "more than 2000000 inherited attribute and parameter copies";
+    const std::string copies = "more than 2000000 attributes and parameters, inherited copies included";
     add("a chain of 8,000 nested classes", "", 256, false, [](ModelSpec& m) { chain(m.objects, 8000); });
     add("a chain of 300 nested interaction classes", "", 256, true,
         [](ModelSpec& m) { chain(m.interactions, 300, 0, 1); });
-    // Each subclass copies every attribute of its parent: 3,000 x 667 is the first total above
-    // two million copies.
-    add("3,000 attributes and 3,000 sibling subclasses", copies, 667, false,
+    // Each subclass copies every attribute of its parent: the top's 3,000 and 666 subclasses'
+    // copies are the first total above two million.
+    add("3,000 attributes and 3,000 sibling subclasses", copies, 666, false,
         [](ModelSpec& m) { siblings(m.objects, 3000, 3000); });
-    add("4,000 attributes and 4,000 sibling subclasses", copies, 501, false,
+    add("4,000 attributes and 4,000 sibling subclasses", copies, 500, false,
         [](ModelSpec& m) { siblings(m.objects, 4000, 4000); });
-    add("2,000 attributes and 2,000 sibling subclasses", copies, 1001, false,
+    add("2,000 attributes and 2,000 sibling subclasses", copies, 1000, false,
         [](ModelSpec& m) { siblings(m.objects, 2000, 2000); });
-    add("2,500 parameters and 1,000 sibling subclasses", copies, 801, true,
+    add("2,500 parameters and 1,000 sibling subclasses", copies, 800, true,
         [](ModelSpec& m) { siblings(m.interactions, 2500, 1000); });
     add("255 nested levels with names of 5,000 bytes", "a class name of 5000 bytes, longer than 4096", 0, false,
         [](ModelSpec& m) { chain(m.objects, 255, 5000); });
@@ -195,6 +195,13 @@ inline std::vector<Oversized> oversized()
     // 1,000 names of 4,000 bytes: the top class and 15 copies of them fit in 64 MiB, not 16.
     add("inherited names above 64 MiB", "more than 67108864 bytes of names", 16, false,
         [](ModelSpec& m) { siblings(m.objects, 1000, 20, 4000); });
+    // Classes are counted whole, object and interaction classes together.
+    add("100,001 empty classes", "more than 100000 classes", 1, true, [](ModelSpec& m) {
+        for (int i = 0; i < 99'999; ++i)
+            m.objects.push_back({-1, "K" + std::to_string(i)});
+        m.interactions.push_back({-1, "I0"});
+        m.interactions.push_back({-1, "I1"});
+    });
     return cases;
 }
 

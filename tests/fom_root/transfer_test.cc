@@ -3,7 +3,7 @@
 // through NM_Factory and rebuilt into a local-role model that agrees in every name and handle.
 // Hostile answers raise and never abort.
 #include "tests/fom_fixture/federation_fixture.hh"
-#include "tests/fom_root/heap_watch.hh"
+#include "tests/messages/alloc_watch.hh"
 #include "tests/fom_root/model_shapes.hh"
 
 #include <veltra/FedParser.hh>
@@ -255,7 +255,8 @@ TEST(Transfer, AnswersAboveTheModelLimitsAreRefusedBeforeAnyCopy)
         const NM_Join_Federation_Execution received = throughTheWire(answer);
         RootObject local(nullptr);
         std::string reason;
-        heapwatch::start(32 << 20);
+        allocwatch::start();
+        allocwatch::capHeldAbove(32 << 20);
         try {
             local.rebuildFromSerializedFOM(received);
         }
@@ -265,7 +266,8 @@ TEST(Transfer, AnswersAboveTheModelLimitsAreRefusedBeforeAnyCopy)
         catch (const std::bad_alloc&) {
             reason = "ran into the heap ceiling";
         }
-        const size_t peak = heapwatch::stop();
+        allocwatch::capHeldAbove(0);
+        const size_t peak = allocwatch::peak();
         const std::string expected = c.reason.empty() ? "classes nested deeper than 256 levels" : c.reason;
         EXPECT_EQ(reason, "Malformed object model in the join answer: object model too large: " + expected);
         EXPECT_EQ(local.ObjectClasses->size(), 0u);

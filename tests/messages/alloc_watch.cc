@@ -13,6 +13,7 @@ std::atomic<bool> watching{false};
 std::atomic<std::size_t> biggest{0};
 std::atomic<std::size_t> allocations{0};
 std::atomic<std::size_t> failLimit{0};
+std::atomic<std::size_t> heldLimit{0};  // absolute bytes held; 0: none
 // Bytes held by the program (usable sizes), always counted.
 std::atomic<std::size_t> held{0};
 std::atomic<std::size_t> heldAtStart{0};
@@ -21,6 +22,8 @@ std::atomic<std::size_t> highest{0};
 void* allocate(std::size_t n) {
     const std::size_t limit = failLimit.load(std::memory_order_relaxed);
     if (limit != 0 && n > limit) throw std::bad_alloc();
+    const std::size_t cap = heldLimit.load(std::memory_order_relaxed);
+    if (cap != 0 && (n > cap || held.load(std::memory_order_relaxed) > cap - n)) throw std::bad_alloc();
     if (watching.load(std::memory_order_relaxed)) {
         allocations.fetch_add(1, std::memory_order_relaxed);
         std::size_t prev = biggest.load(std::memory_order_relaxed);
@@ -59,6 +62,7 @@ std::size_t peak() {
     return h > s ? h - s : 0;
 }
 void failAbove(std::size_t bytes) { failLimit = bytes; }
+void capHeldAbove(std::size_t bytes) { heldLimit = bytes != 0 ? held.load() + bytes : 0; }
 }  // namespace allocwatch
 
 void* operator new(std::size_t n) { return allocate(n); }

@@ -16,8 +16,10 @@ namespace veltra::modelLimits {
 inline constexpr unsigned maxClassNesting = 256;
 // Bytes of a class's qualified name, or of an attribute's or a parameter's name.
 inline constexpr std::size_t maxNameLength = 4096;
-// Attribute and parameter copies that subclasses inherit, over the whole model.
-inline constexpr std::size_t maxInheritedCopies = 2'000'000;
+// Object and interaction classes together.
+inline constexpr std::size_t maxClasses = 100'000;
+// Attributes and parameters the model holds, the copies subclasses inherit included.
+inline constexpr std::size_t maxElements = 2'000'000;
 // Bytes of the names the model holds: every qualified class name and every attribute and
 // parameter name, inherited copies included.
 inline constexpr std::size_t maxNameBytes = std::size_t{64} << 20;
@@ -41,7 +43,11 @@ public:
     // An attribute or parameter the class declares itself.
     std::string addElement(ClassShape& owner, const std::string& name);
 
+    // Why a model of `classes` classes is refused before any is tallied (empty: it is not).
+    static std::string tooManyClasses(std::size_t classes);
+
 private:
+    std::size_t classes = 0;
     std::size_t copies = 0;
     std::size_t nameBytes = 0;
 };

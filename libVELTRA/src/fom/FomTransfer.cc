@@ -138,6 +138,10 @@ void RootObject::rebuildFromSerializedFOM(const NM_Join_Federation_Execution& me
 {
     // The whole model is tallied first: one above the limits is refused before any of it,
     // above all the inherited copies, is built.
+    const std::string tooMany = modelLimits::Tally::tooManyClasses(
+        message.getObjectClasses().size() + message.getInteractionClasses().size());
+    if (!tooMany.empty())
+        refuse("object model too large: " + tooMany);
     modelLimits::Tally tally;
     if (tallyTree(tally, message.getObjectClasses(), [](const NM_FOM_Object_Class& r) { return r.getHandle(); },
                   [](const NM_FOM_Object_Class& r) -> const auto& { return r.getAttributes(); }))

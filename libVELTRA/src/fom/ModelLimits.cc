@@ -12,10 +12,22 @@ std::string tooLong(const char* what, std::size_t length)
     return std::string(what) + " of " + std::to_string(length) + " bytes, longer than " + std::to_string(maxNameLength);
 }
 
+std::string tooManyElements()
+{
+    return "more than " + std::to_string(maxElements) + " attributes and parameters, inherited copies included";
+}
+
 } // namespace
+
+std::string Tally::tooManyClasses(std::size_t classes)
+{
+    return classes > maxClasses ? "more than " + std::to_string(maxClasses) + " classes" : std::string();
+}
 
 std::string Tally::addClass(const ClassShape* parent, const std::string& name, ClassShape& shape)
 {
+    if (classes == maxClasses)
+        return tooManyClasses(classes + 1);
     ClassShape next;
     next.depth = parent != nullptr ? parent->depth + 1 : 1;
     if (next.depth > maxClassNesting)
@@ -30,11 +42,12 @@ std::string Tally::addClass(const ClassShape* parent, const std::string& name, C
         next.elements = parent->elements;
         next.elementNameBytes = parent->elementNameBytes;
     }
-    if (next.elements > maxInheritedCopies - copies)
-        return "more than " + std::to_string(maxInheritedCopies) + " inherited attribute and parameter copies";
+    if (next.elements > maxElements - copies)
+        return tooManyElements();
     if (next.nameLength > maxNameBytes - nameBytes
         || next.elementNameBytes > maxNameBytes - nameBytes - next.nameLength)
         return "more than " + std::to_string(maxNameBytes) + " bytes of names";
+    ++classes;
     copies += next.elements;
     nameBytes += next.nameLength + next.elementNameBytes;
     shape = next;
@@ -47,7 +60,10 @@ std::string Tally::addElement(ClassShape& owner, const std::string& name)
         return tooLong("an attribute or parameter name", name.size());
     if (name.size() > maxNameBytes - nameBytes)
         return "more than " + std::to_string(maxNameBytes) + " bytes of names";
+    if (copies == maxElements)
+        return tooManyElements();
     nameBytes += name.size();
+    ++copies;
     ++owner.elements;
     owner.elementNameBytes += name.size();
     return {};
