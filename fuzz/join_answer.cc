@@ -16,33 +16,7 @@
 #include <veltra/Socket.hh>
 
 #include "fuzz/allocation_limit.hh"
-
-namespace {
-// A stream link whose peer wrote the fuzzer's bytes and went away.
-class MemorySocket : public veltra::Socket {
-public:
-    MemorySocket(const uint8_t* d, size_t n) : data(d), left(n) {}
-    void createConnection(const char*, unsigned int) override {}
-    void send(const unsigned char*, size_t) override {}
-    void receive(void* buffer, unsigned long size) override
-    {
-        if (size > left)
-            throw veltra::NetworkError("Connection closed by client.");
-        if (size != 0)
-            std::memcpy(buffer, data, size);
-        data += size;
-        left -= size;
-    }
-    void close() override {}
-    bool isDataReady() const override { return left != 0; }
-    unsigned long returnAdress() const override { return 0; }
-    veltra::SOCKET returnSocket() override { return -1; }
-
-private:
-    const uint8_t* data;
-    size_t left;
-};
-} // namespace
+#include "fuzz/memory_socket.hh"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -52,7 +26,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    MemorySocket socket(data, size);
+    fuzzlink::MemorySocket socket(data, size);
     std::unique_ptr<veltra::NetworkMessage> message;
     try {
         message.reset(veltra::NM_Factory::receive(&socket));

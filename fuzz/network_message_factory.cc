@@ -16,35 +16,9 @@
 #include <veltra/Socket.hh>
 
 #include "fuzz/allocation_limit.hh"
+#include "fuzz/memory_socket.hh"
 
 namespace {
-// A stream link whose peer wrote the fuzzer's bytes and went away: exact
-// reads, and the peer's close once the bytes run out.
-class MemorySocket : public veltra::Socket {
-public:
-    MemorySocket(const uint8_t* d, size_t n) : data(d), left(n) {}
-    void createConnection(const char*, unsigned int) override {}
-    void send(const unsigned char*, size_t) override {}
-    void receive(void* buffer, unsigned long size) override
-    {
-        if (size > left)
-            throw veltra::NetworkError("Connection closed by client.");
-        if (size != 0)
-            std::memcpy(buffer, data, size);
-        data += size;
-        left -= size;
-    }
-    void close() override {}
-    bool isDataReady() const override { return left != 0; }
-    unsigned long returnAdress() const override { return 0; }
-    veltra::SOCKET returnSocket() override { return -1; }
-    size_t remaining() const { return left; }
-
-private:
-    const uint8_t* data;
-    size_t left;
-};
-
 void checkRoundTrip(veltra::NetworkMessage& m)
 {
     rurudu::MessageBuffer first;
@@ -74,7 +48,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    MemorySocket socket(data, size);
+    fuzzlink::MemorySocket socket(data, size);
     // Each receive consumes at least a header, so this ends well before the bound.
     for (size_t round = 0; round <= size / 5 + 1 && socket.remaining() != 0; ++round) {
         try {
