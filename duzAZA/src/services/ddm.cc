@@ -62,7 +62,7 @@ RTI::Region* RTI::RTIambassador::createRegion(SpaceHandle theSpace, ULong number
                                      std::to_string(maximumRanges) + " ranges")
                                         .c_str());
     try {
-        const std::vector<veltra::Extent> whole(extents, veltra::Extent(answer.getExtentSetSize()));
+        const std::vector<veltra::Extent> whole(extents, veltra::Extent(static_cast<size_t>(dimensions)));
         return new veltra::RegionImp(answer.getRegion(), theSpace, whole);
     } catch (const std::bad_alloc&) {
         throw RTI::RTIinternalError("createRegion: the answer's region cannot be held in memory");

@@ -11,7 +11,7 @@
 #include <veltra/PrettyDebug.hh>
 #include <veltra/RootObject.hh>
 
-#include "platform/regular_file.hh"
+#include "platform/file.hh"
 
 #include <cerrno>
 #include <cstdlib>
@@ -65,7 +65,7 @@ Class* openClass(std::vector<Class*>& open, std::unique_ptr<Class> newClass, Add
 int refuseModel(const std::string& reason, int result)
 {
     state.refusal = reason;
-    if (!state.tallyOnly && result == 1)
+    if (result == 1)
         reportError(reason.c_str());
     return result;
 }
