@@ -151,6 +151,23 @@ TEST_F(Hostile, AHostileHeaderCountsOnlyTheRefusedBytes)
     EXPECT_EQ(m->getMessageType(), NetworkMessage::MESSAGE_NULL) << "trailing bytes of a frame are its own";
 }
 
+// A peer may announce the largest frame and then send almost nothing: the buffer grows with
+// the bytes that arrive, not to the length announced.
+TEST_F(Hostile, AHeaderAloneDoesNotGrowTheReceiveBuffer)
+{
+    TcpLink link;
+    wire::Encoder e = plainHeader(2);
+    wire::Bytes frame = e.frameWithLength(NetworkMessage::maximumSize);
+    frame.resize(1000);
+    link.put(frame);
+    link.far.close();  // then the end of the link
+
+    rurudu::MessageBuffer buffer;
+    NM_Message_Null m;
+    EXPECT_THROW(m.receive(&link.near, buffer), NetworkError);
+    EXPECT_LE(buffer.maxSize(), 128u * 1024);
+}
+
 // Memory that runs out while a received message is decoded: NetworkError,
 // and the next message still reads.
 TEST_F(Hostile, AllocationFailureWhileDecodingKeepsTheLinkInFrame)

@@ -5,6 +5,7 @@
 
 #include <rurudu/MessageBuffer.hh>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace veltra::framing {
@@ -17,6 +18,29 @@ inline uint32_t announcedLength(rurudu::MessageBuffer& buffer)
     if (h[0] == 1)
         return (uint32_t{h[1]} << 24) | (uint32_t{h[2]} << 16) | (uint32_t{h[3]} << 8) | uint32_t{h[4]};
     return uint32_t{h[1]} | (uint32_t{h[2]} << 8) | (uint32_t{h[3]} << 16) | (uint32_t{h[4]} << 24);
+}
+
+// Reads the rest of a frame whose header is in the buffer and whose announced `length` was
+// checked. The room grows with what has arrived (at most doubling it), not to the announced
+// length at once: a header alone must not make the buffer hold the largest frame. A buffer
+// already large enough takes the body in one read. The buffer's size is then the length.
+template <class Link>
+void receiveBody(Link* socket, rurudu::MessageBuffer& buffer, uint32_t length)
+{
+    constexpr uint32_t firstStep = 64 * 1024;
+    uint32_t got = rurudu::MessageBuffer::reservedBytes;
+    while (got < length) {
+        uint32_t room = buffer.maxSize();
+        if (room < length) {
+            buffer.assumeSize(got);  // a growth keeps what has arrived
+            const uint64_t doubled = std::max<uint64_t>(uint64_t{got} * 2, firstStep);
+            room = buffer.resize(static_cast<uint32_t>(std::min<uint64_t>(doubled, length)));
+        }
+        room = std::min(room, length);
+        socket->receive(static_cast<unsigned char*>(buffer(got)), room - got);
+        got = room;
+    }
+    buffer.assumeSizeFromReservedBytes();
 }
 
 // The type number of the whole message just read into the buffer, taken from

@@ -10,7 +10,6 @@
 #include "Framing.hh"
 #include "LinkFailures.hh"
 
-#include <algorithm>
 #include <exception>
 #include <new>
 #include <ostream>
@@ -170,23 +169,7 @@ void Message::receiveFrame(SocketUN* socket, rurudu::MessageBuffer& buffer)
         throw NetworkError(basic_stringize<char>() << "Message::receive: invalid message length <" << length
                                                    << ">, expected " << minimumSize << " to "
                                                    << rurudu::MessageBuffer::maxFrameSize << " bytes");
-    // The body is read into room that grows with what has arrived (at most doubling it), not
-    // to the announced length at once: a header alone must not make the buffer hold the
-    // largest frame. A buffer already large enough takes the body in one read.
-    constexpr uint32_t firstStep = 64 * 1024;
-    uint32_t got = rurudu::MessageBuffer::reservedBytes;
-    while (got < length) {
-        uint32_t room = buffer.maxSize();
-        if (room < length) {
-            buffer.assumeSize(got);  // a growth keeps what has arrived
-            const uint64_t doubled = std::max<uint64_t>(uint64_t{got} * 2, firstStep);
-            room = buffer.resize(static_cast<uint32_t>(std::min<uint64_t>(doubled, length)));
-        }
-        room = std::min(room, length);
-        socket->receive(static_cast<unsigned char*>(buffer(got)), room - got);
-        got = room;
-    }
-    buffer.assumeSizeFromReservedBytes();
+    framing::receiveBody(socket, buffer, length);
     D.Out(pdDebug, "Got a MsgBuffer of size %d bytes (including %d reserved)", static_cast<int>(buffer.size()),
           int{rurudu::MessageBuffer::reservedBytes});
 }

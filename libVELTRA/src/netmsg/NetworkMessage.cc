@@ -161,10 +161,9 @@ void NetworkMessage::receiveFrame(Socket* socket, rurudu::MessageBuffer& buffer)
         throw NetworkError(basic_stringize<char>() << "invalid message length <" << length << ">, expected "
                                                    << minimumSize << " to " << maximumSize
                                                    << " bytes; the link is out of frame");
-    buffer.assumeSizeFromReservedBytes();
+    framing::receiveBody(socket, buffer, length);
     D.Out(pdDebug, "Got a MsgBuf of size %d bytes (including %d reserved)", static_cast<int>(buffer.size()),
           int{rurudu::MessageBuffer::reservedBytes});
-    socket->receive(buffer(rurudu::MessageBuffer::reservedBytes), buffer.size() - rurudu::MessageBuffer::reservedBytes);
 }
 
 NetworkMessage::Type NetworkMessage::typeOfFrame(rurudu::MessageBuffer& buffer)
