@@ -433,3 +433,188 @@ TEST(SocketServer, CheckMessageOfMessagesReadFromTheLinks)
                       "Message has a forged origin.");
     }
 }
+
+namespace {
+
+void closeOnServer(Server& server, int descriptor)
+{
+    veltra::Handle federation = 0;
+    veltra::FederateHandle federate = 0;
+    testing::internal::CaptureStdout();  // the links print their byte totals
+    server.table->close(descriptor, federation, federate);
+    testing::internal::GetCapturedStdout();
+}
+
+// Records of closed connections in the table, counted by walking it; with a federate handle,
+// only those of that federate of federation 1.
+size_t closedRecords(const SocketServer& table, veltra::FederateHandle federate = 0)
+{
+    return std::count_if(table.begin(), table.end(), [&](const veltra::SocketTuple* t) {
+        return t->ReliableLink == nullptr && (federate == 0 || (t->Federation == 1 && t->Federate == federate));
+    });
+}
+
+} // namespace
+
+TEST(SocketServer, ClosedFederateIsFoundWithoutLinksUntilANewConnectionTakesItsReferences)
+{
+    Server server;
+    auto other = server.join(1, 3);
+    auto older = server.connect();  // accepted before the connection that first speaks for 2
+    auto first = server.join(1, 2);
+    closeOnServer(server, first->accepted);
+    {
+        SCOPED_TRACE("closed: found, without links");
+        const veltra::SocketTuple* closed = server.table->getWithReferences(1, 2);
+        EXPECT_EQ(closed->ReliableLink, nullptr);
+        EXPECT_EQ(closed->BestEffortLink, nullptr);
+        EXPECT_EQ(server.table->getSocketLink(1, 2, veltra::RELIABLE), nullptr);
+        EXPECT_EQ(server.table->getSocketLink(1, 2, veltra::BEST_EFFORT), nullptr);
+        EXPECT_EQ(closedRecords(*server.table, 2), 1u);
+        // Another federation's federate 2 is another federate.
+        auto elsewhere = server.join(2, 2);
+        EXPECT_EQ(server.table->getSocketLink(1, 2), nullptr);
+        closeOnServer(server, elsewhere->accepted);
+        EXPECT_EQ(closedRecords(*server.table, 2), 1u);
+        EXPECT_EQ(server.table->getWithReferences(2, 2)->Federation, 2u);
+    }
+    {
+        SCOPED_TRACE("a connection accepted earlier joins as the closed federate");
+        const size_t before = server.table->size();
+        server.table->setReferences(older->accepted, 1, 2, 0x7F000001ul, older->datagramPort);
+        EXPECT_EQ(server.table->size(), before - 1);
+        EXPECT_EQ(closedRecords(*server.table, 2), 0u);
+        ASSERT_NE(server.table->getSocketLink(1, 2), nullptr);
+        EXPECT_EQ(server.table->getSocketLink(1, 2)->returnSocket(), older->accepted);
+        Probe message(1, 2);
+        EXPECT_NO_THROW(server.table->checkMessage(older->accepted, &message));
+        const unsigned char out[2] = {4, 2};
+        server.table->getSocketLink(1, 2)->send(out, 2);
+        unsigned char in[2] = {};
+        ASSERT_TRUE(socktest::readAll(older->stream, in, 2));
+        EXPECT_EQ(in[1], 2);
+    }
+    {
+        SCOPED_TRACE("closed again, then a new connection joins as it");
+        closeOnServer(server, older->accepted);
+        EXPECT_EQ(server.table->getSocketLink(1, 2), nullptr);
+        auto next = server.join(1, 2);
+        EXPECT_EQ(closedRecords(*server.table, 2), 0u);
+        EXPECT_EQ(server.table->getSocketLink(1, 2)->returnSocket(), next->accepted);
+    }
+    EXPECT_EQ(server.table->getSocketLink(1, 3)->returnSocket(), other->accepted);
+}
+
+TEST(SocketServer, TwoConnectionsOfOneFederateLeaveOneClosedRecord)
+{
+    // Whichever closes first, the newer connection answers for the federate while it is open,
+    // and once both are closed one record without links remains.
+    for (bool newerClosesFirst : {true, false}) {
+        SCOPED_TRACE(newerClosesFirst ? "newer closes first" : "older closes first");
+        Server server;
+        auto older = server.join(1, 5);
+        auto newer = server.join(1, 5);
+        closeOnServer(server, (newerClosesFirst ? newer : older)->accepted);
+        EXPECT_EQ(server.table->size(), 2u);
+        if (newerClosesFirst)
+            EXPECT_EQ(server.table->getSocketLink(1, 5), nullptr);
+        else
+            EXPECT_EQ(server.table->getSocketLink(1, 5)->returnSocket(), newer->accepted);
+        closeOnServer(server, (newerClosesFirst ? older : newer)->accepted);
+        EXPECT_EQ(server.table->size(), 1u);
+        EXPECT_EQ(closedRecords(*server.table, 5), 1u);
+        EXPECT_EQ(server.table->getWithReferences(1, 5)->ReliableLink, nullptr);
+        EXPECT_EQ(server.table->getSocketLink(1, 5, veltra::BEST_EFFORT), nullptr);
+    }
+}
+
+TEST(SocketServer, PastConnectionsLeaveAtMostOneClosedRecordPerFederate)
+{
+    // 5,000 connections join as one of 8 federates and close, beside two that stay open.
+    Server server;
+    auto stay1 = server.join(1, 100);
+    auto stay2 = server.connect();
+    for (int cycle = 0; cycle < 5000; ++cycle) {
+        auto passing = server.join(1, 1 + cycle % 8);
+        closeOnServer(server, passing->accepted);
+        if (cycle == 2500)  // a connection that never joins, in the middle
+            closeOnServer(server, server.connect()->accepted);
+    }
+    EXPECT_EQ(closedRecords(*server.table), 8u);
+    EXPECT_EQ(server.table->size(), 10u);
+    for (veltra::FederateHandle f = 1; f <= 8; ++f) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(closedRecords(*server.table, f), 1u);
+        EXPECT_EQ(server.table->getWithReferences(1, f)->ReliableLink, nullptr);
+        EXPECT_EQ(server.table->getSocketLink(1, f), nullptr);
+    }
+    {
+        SCOPED_TRACE("the select loop sees the open links only");
+        platform::FdSet set;
+        EXPECT_EQ(server.table->addToFDSet(set), std::max(stay1->accepted, stay2->accepted));
+        EXPECT_EQ(set.size(), 2);
+        ASSERT_TRUE(stay1->sendByte(1));
+        ASSERT_EQ(platform::netSelectReadable(std::max(stay1->accepted, stay2->accepted), set, 5, 0), 1);
+        EXPECT_EQ(server.table->getActiveSocket(set)->returnSocket(), stay1->accepted);
+    }
+    // Each federate joining again takes the place of its record.
+    std::vector<std::unique_ptr<Client>> back;
+    for (veltra::FederateHandle f = 1; f <= 8; ++f)
+        back.push_back(server.join(1, f));
+    EXPECT_EQ(closedRecords(*server.table), 0u);
+    EXPECT_EQ(server.table->size(), 10u);
+    EXPECT_EQ(server.table->getSocketLink(1, 8)->returnSocket(), back.back()->accepted);
+}
+
+TEST(SocketServer, IndexAgreesWithAWalkOfTheTableThroughConnectionsComingAndGoing)
+{
+    // A fixed sequence of accepts, joins (often of a federate already open or closed) and
+    // closes; after each step every look-up must give what a walk from the front gives.
+    Server server;
+    std::vector<std::unique_ptr<Client>> open;  // accepted and not closed
+    uint32_t state = 12345;
+    auto next = [&state](uint32_t n) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % n;
+    };
+    for (int step = 0; step < 1500; ++step) {
+        SCOPED_TRACE(step);
+        const uint32_t what = next(10);
+        if (open.empty() || what < 4) {
+            open.push_back(server.connect());
+        }
+        else if (what < 7) {
+            Client& c = *open[next(static_cast<uint32_t>(open.size()))];
+            if (server.table->getWithSocket(c.accepted)->Federation == 0)
+                server.table->setReferences(c.accepted, 1 + next(2), 1 + next(3), 0x7F000001ul, c.datagramPort);
+        }
+        else {
+            const size_t i = next(static_cast<uint32_t>(open.size()));
+            closeOnServer(server, open[i]->accepted);
+            open.erase(open.begin() + static_cast<long>(i));
+        }
+        for (veltra::Handle federation = 1; federation <= 2; ++federation)
+            for (veltra::FederateHandle federate = 1; federate <= 3; ++federate) {
+                const veltra::SocketTuple* walked = nullptr;
+                size_t closed = 0;
+                for (const veltra::SocketTuple* t : *server.table)
+                    if (t->Federation == federation && t->Federate == federate) {
+                        if (walked == nullptr)
+                            walked = t;
+                        closed += t->ReliableLink == nullptr;
+                    }
+                ASSERT_LE(closed, 1u) << federation << "," << federate;
+                if (walked == nullptr)
+                    ASSERT_THROW(server.table->getWithReferences(federation, federate),
+                                 veltra::FederateNotExecutionMember);
+                else
+                    ASSERT_EQ(server.table->getWithReferences(federation, federate), walked);
+            }
+        ASSERT_EQ(server.table->size() - closedRecords(*server.table), open.size());
+        platform::FdSet set;
+        server.table->addToFDSet(set);
+        ASSERT_EQ(set.size(), static_cast<int>(open.size()));
+        for (const auto& c : open)
+            ASSERT_EQ(server.table->getWithSocket(c->accepted)->ReliableLink->returnSocket(), c->accepted);
+    }
+}

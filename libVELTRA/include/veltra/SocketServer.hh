@@ -5,6 +5,10 @@
 //
 // Look-ups by (federation, federate) answer in constant time from an index beside the list;
 // they give the same tuple a walk from the front would (the most recently accepted one).
+// A closed connection that had joined stays as a record without links, so its federate is
+// still found; only one such record is kept per (federation, federate), and it goes as soon
+// as a new connection takes those references. The select-loop walks see open links only, so
+// their cost follows the connections open now, never the ones the server has seen.
 #ifndef VELTRA_SOCKETSERVER_HH_INCLUDED
 #define VELTRA_SOCKETSERVER_HH_INCLUDED
 
@@ -48,8 +52,9 @@ public:
 
     // Records the federation and federate of the connection found by getWithSocket and attaches
     // its best-effort link to the server's datagram socket and the peer (address in host order,
-    // port in network order). Raises RTIinternalError: federation or federate 0 (refused,
-    // nothing changes), "Socket not found.", "Socket References have already been set.".
+    // port in network order); a closed record of that federate leaves the table. Raises
+    // RTIinternalError: federation or federate 0 (refused, nothing changes), "Socket not found.",
+    // "Socket References have already been set.".
     void setReferences(SOCKET socket, Handle federation, FederateHandle federate, unsigned long address,
                        unsigned int port);
 
@@ -82,8 +87,10 @@ public:
 
     // Closes and deletes the links of the connection whose reliable link has the descriptor and
     // reports its references (0 and 0 until found). A connection that never joined is removed
-    // from the table; a joined one stays without links, so its federate yields no link. The
-    // shared datagram descriptor closes nothing. Raises only RTIinternalError "Socket not found.".
+    // from the table; a joined one stays without links, so its federate yields no link, until
+    // a new connection takes its references. Of two closed records of one federate only the
+    // one nearer the front is kept. The shared datagram descriptor closes nothing. Raises only
+    // RTIinternalError "Socket not found.".
     void close(SOCKET socket, Handle& federation, FederateHandle& federate);
 
     // Read access to the table, front (newest) first.
@@ -92,11 +99,28 @@ public:
     size_t size() const { return tuples.size(); }
 
 private:
+    // Where a tuple stands: its entry in the table, its entry among the open tuples (none once
+    // closed) and its rank of acceptance (higher is nearer the front).
+    struct Place {
+        TupleList::iterator entry;
+        TupleList::iterator open;
+        bool isOpen;
+        uint64_t rank;
+    };
+    typedef std::vector<SocketTuple*> Holders;
+
     SocketTuple* findReliable(SOCKET socket) const;
     SocketTuple* findReferenced(Handle federation, FederateHandle federate) const;
-    void indexReferences(SocketTuple* tuple);
-    // Whichever of two tuples of the table comes first from the front.
-    const SocketTuple* nearerFront(const SocketTuple* a, const SocketTuple* b) const;
+    // The holders of these references, with room for one more (the index is unchanged when
+    // that fails).
+    Holders& holdersFor(Handle federation, FederateHandle federate);
+    // Puts a tuple among the holders of its references, which have room for it.
+    void indexReferences(Holders& holders, SocketTuple* tuple);
+    // The closed record among the holders, null when none.
+    SocketTuple* closedHolder(const Holders& holders, const SocketTuple* besides) const;
+    // Takes a closed tuple out of the table and its index, and deletes it.
+    void drop(SocketTuple* tuple);
+    bool nearerFront(const SocketTuple* a, const SocketTuple* b) const;
 
     static uint64_t key(Handle federation, FederateHandle federate)
     {
@@ -104,12 +128,17 @@ private:
     }
 
     TupleList tuples;
+    // The tuples whose links are open, front (newest) first: what the select-loop walks see.
+    TupleList openTuples;
     SocketTCP* ServerSocketTCP;
     SocketUDP* ServerSocketUDP;
+    uint64_t acceptedCount = 0;
+    std::unordered_map<const SocketTuple*, Place> places;
     // Open reliable descriptor -> its tuple (descriptors of open links are unique).
     std::unordered_map<SOCKET, SocketTuple*> byReliable;
-    // (federation, federate) -> every tuple holding them, the one nearest the front first.
-    std::unordered_map<uint64_t, std::vector<SocketTuple*>> byReferences;
+    // (federation, federate) -> every tuple holding them, the one nearest the front first; at
+    // most one of them is closed.
+    std::unordered_map<uint64_t, Holders> byReferences;
 };
 
 } // namespace veltra

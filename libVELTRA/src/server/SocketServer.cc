@@ -91,18 +91,29 @@ void SocketServer::open()
     SocketTuple* tuple = nullptr;
     try {
         tuple = new SocketTuple(link);
+    }
+    catch (const std::bad_alloc&) {
+        delete link;
+        throw RTIinternalError("Could not allocate new tuple.");
+    }
+    int stored = 0;
+    try {
         tuples.push_front(tuple);
+        ++stored;
+        openTuples.push_front(tuple);
+        ++stored;
+        places.emplace(tuple, Place{tuples.begin(), openTuples.begin(), true, ++acceptedCount});
+        ++stored;
         byReliable[link->returnSocket()] = tuple;
     }
     catch (const std::bad_alloc&) {
-        if (tuple != nullptr) {
-            if (!tuples.empty() && tuples.front() == tuple)
-                tuples.pop_front();
-            delete tuple;
-        }
-        else {
-            delete link;
-        }
+        if (stored > 2)
+            places.erase(tuple);
+        if (stored > 1)
+            openTuples.pop_front();
+        if (stored > 0)
+            tuples.pop_front();
+        delete tuple;
         throw RTIinternalError("Could not allocate new tuple.");
     }
 }
@@ -117,16 +128,20 @@ void SocketServer::setReferences(SOCKET socket, Handle federation, FederateHandl
     SocketTuple* tuple = getWithSocket(socket);
     if (tuple->Federation != 0 || tuple->Federate != 0)
         throw RTIinternalError("Socket References have already been set.");
+    Holders& holders = holdersFor(federation, federate);
     tuple->BestEffortLink->attach(ServerSocketUDP->returnSocket(), address, port);
     tuple->Federation = federation;
     tuple->Federate = federate;
-    indexReferences(tuple);
+    indexReferences(holders, tuple);
+    // The federate is reachable again: the record of its closed connection has served.
+    if (SocketTuple* closed = closedHolder(holders, tuple))
+        drop(closed);
 }
 
 int SocketServer::addToFDSet(platform::FdSet& set)
 {
     int highest = 0;
-    for (SocketTuple* tuple : tuples) {
+    for (SocketTuple* tuple : openTuples) {
         if (tuple->ReliableLink == nullptr)
             continue;
         const SOCKET fd = tuple->ReliableLink->returnSocket();
@@ -145,7 +160,7 @@ int SocketServer::addToFDSet(platform::FdSet& set)
 
 SocketTCP* SocketServer::getActiveSocket(const platform::FdSet& set) const
 {
-    for (SocketTuple* tuple : tuples)
+    for (SocketTuple* tuple : openTuples)
         if (tuple->ReliableLink != nullptr && set.contains(tuple->ReliableLink->returnSocket()))
             return tuple->ReliableLink;
     return nullptr;
@@ -162,7 +177,7 @@ SocketTuple* SocketServer::getWithSocket(SOCKET socket) const
     if (SocketTuple* tuple = findReliable(socket))
         return tuple;
     // Best-effort links are attached (have a descriptor) only once their tuple is joined.
-    for (SocketTuple* tuple : tuples)
+    for (SocketTuple* tuple : openTuples)
         if (tuple->Federation != 0 && tuple->BestEffortLink != nullptr
             && tuple->BestEffortLink->returnSocket() == socket)
             return tuple;
@@ -220,29 +235,72 @@ void SocketServer::close(SOCKET socket, Handle& federation, FederateHandle& fede
     federation = tuple->Federation;
     federate = tuple->Federate;
     byReliable.erase(socket);
+    Place& place = places.find(tuple)->second;
+    openTuples.erase(place.open);
+    place.isOpen = false;
     tuple->closeLinks();
     if (tuple->Federation == 0) {
-        // Never joined: nothing can name it any more, and keeping it would slow every walk.
-        tuples.remove(tuple);
+        // Never joined: nothing can name it any more.
+        tuples.erase(place.entry);
+        places.erase(tuple);
         delete tuple;
+        return;
     }
+    // One closed record per federate is enough to answer for it; the one nearer the front is
+    // the one look-ups find.
+    const Holders& holders = byReferences.find(key(tuple->Federation, tuple->Federate))->second;
+    if (SocketTuple* other = closedHolder(holders, tuple))
+        drop(nearerFront(tuple, other) ? other : tuple);
 }
 
-const SocketTuple* SocketServer::nearerFront(const SocketTuple* a, const SocketTuple* b) const
+bool SocketServer::nearerFront(const SocketTuple* a, const SocketTuple* b) const
 {
-    for (const SocketTuple* tuple : tuples)
-        if (tuple == a || tuple == b)
-            return tuple;
-    return a;
+    return places.find(a)->second.rank > places.find(b)->second.rank;
 }
 
-void SocketServer::indexReferences(SocketTuple* tuple)
+SocketServer::Holders& SocketServer::holdersFor(Handle federation, FederateHandle federate)
 {
-    std::vector<SocketTuple*>& holders = byReferences[key(tuple->Federation, tuple->Federate)];
-    holders.push_back(tuple);
+    const uint64_t k = key(federation, federate);
+    Holders& holders = byReferences[k];
+    try {
+        holders.reserve(holders.size() + 1);
+    }
+    catch (...) {
+        if (holders.empty())
+            byReferences.erase(k);
+        throw;
+    }
+    return holders;
+}
+
+void SocketServer::indexReferences(Holders& holders, SocketTuple* tuple)
+{
     // Rare: two connections speak for one federate. The one nearer the front answers.
-    if (holders.size() > 1 && nearerFront(holders.front(), tuple) == tuple)
-        std::swap(holders.front(), holders.back());
+    auto at = holders.begin();
+    while (at != holders.end() && nearerFront(*at, tuple))
+        ++at;
+    holders.insert(at, tuple);
+}
+
+SocketTuple* SocketServer::closedHolder(const Holders& holders, const SocketTuple* besides) const
+{
+    for (SocketTuple* holder : holders)
+        if (holder != besides && !places.find(holder)->second.isOpen)
+            return holder;
+    return nullptr;
+}
+
+void SocketServer::drop(SocketTuple* tuple)
+{
+    const uint64_t k = key(tuple->Federation, tuple->Federate);
+    const auto held = byReferences.find(k);
+    held->second.erase(std::find(held->second.begin(), held->second.end(), tuple));
+    if (held->second.empty())
+        byReferences.erase(held);
+    const auto place = places.find(tuple);
+    tuples.erase(place->second.entry);
+    places.erase(place);
+    delete tuple;
 }
 
 } // namespace veltra
