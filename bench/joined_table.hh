@@ -1,7 +1,8 @@
 // The federation server's link table on 127.0.0.1 for the benchmarks: a listening socket, the
 // shared datagram socket, and n connections accepted through open and joined as federates 1
 // to n of federation 1, in that order. Each link can be replaced by one that only counts the
-// bytes it is given (the CPU cost of a fan-out, not the kernel's).
+// bytes it is given (the CPU cost of a fan-out, not the kernel's). Past connections can be run
+// through it as well (churn).
 #pragma once
 
 #include <veltra/SocketServer.hh>
@@ -10,6 +11,8 @@
 #include <veltra/SocketUDP.hh>
 
 #include "platform/net.hh"
+
+#include <sys/socket.h>
 
 #include <iostream>
 #include <memory>
@@ -35,6 +38,7 @@ struct JoinedTable {
     std::unique_ptr<veltra::SocketTCP> listener = std::make_unique<veltra::SocketTCP>();
     std::unique_ptr<veltra::SocketUDP> datagram = std::make_unique<veltra::SocketUDP>();
     int datagramFd = -1;
+    uint16_t port = 0;  // the listener's, network order
     std::unique_ptr<veltra::SocketServer> table;
     std::vector<int> clients;     // the federates' ends, federate i at i - 1
     std::vector<int> serverEnds;  // the server's descriptors, likewise
@@ -47,7 +51,6 @@ struct JoinedTable {
     {
         listener->createTCPServer(0, platform::netLoopback());
         uint32_t addr = 0;
-        uint16_t port = 0;
         platform::netLocalName(listener->returnSocket(), addr, port);
         datagramFd = platform::netDatagramSocket();
         platform::netBind(datagramFd, platform::netLoopback(), 0);
@@ -84,6 +87,31 @@ struct JoinedTable {
         for (int fd : clients)
             platform::netClose(fd);
         platform::netClose(datagramFd);
+    }
+
+    // `cycles` connections come and go, one at a time: each is accepted, joins as the next of
+    // federates first to first + handles - 1 of federation 1, and is closed by the server. The
+    // client resets its end first, so no connection lingers in the kernel afterwards.
+    void churn(int cycles, veltra::FederateHandle first, int handles)
+    {
+        const linger reset{1, 0};
+        std::ostringstream sink;  // the closed links print their byte totals
+        std::streambuf* saved = std::cout.rdbuf(sink.rdbuf());
+        for (int i = 0; i < cycles; ++i) {
+            const int fd = platform::netStreamSocket();
+            if (fd < 0 || platform::netConnect(fd, platform::netLoopback(), port) != 0)
+                throw std::runtime_error("connect");
+            table->open();
+            const int accepted = (*table->begin())->ReliableLink->returnSocket();
+            table->setReferences(accepted, 1, first + static_cast<veltra::FederateHandle>(i % handles), 0x7F000001ul,
+                                 0);
+            ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+            platform::netClose(fd);
+            veltra::Handle federation = 0;
+            veltra::FederateHandle federate = 0;
+            table->close(accepted, federation, federate);
+        }
+        std::cout.rdbuf(saved);
     }
 
     uint64_t countedMessages() const

@@ -1,7 +1,10 @@
 // The server's connection table with 10, 100 and 1,000 joined connections on 127.0.0.1, the
 // federate looked up being the oldest one (at the back of the list): getSocketLink and
 // checkMessage against a hash-table find of the same key (their floor), and the growth from
-// 10 to 1,000 connections (goal: at most 2 times).
+// 10 to 1,000 connections (goal: at most 2 times). Then one pass of the server's select loop
+// (addToFDSet, then getActiveSocket finding the oldest link ready) over 8 open connections,
+// after 5,000 and 20,000 past connections that joined as one of 8 other federates and closed,
+// against the same pass over a fresh table (goal: the same cost).
 #include <veltra/NetworkMessage.hh>
 #include <veltra/SocketServer.hh>
 
@@ -10,6 +13,7 @@
 #include "bench/joined_table.hh"
 #include "bench/kept.hh"
 #include "bench/ratio_reporter.hh"
+#include "platform/fdset.hh"
 
 #include <sys/resource.h>
 
@@ -72,6 +76,35 @@ void BM_floor_hashFind(benchmark::State& state)
 }
 BENCHMARK(BM_floor_hashFind)->Arg(10)->Arg(100)->Arg(1000);
 
+// Federates 1 to 8 open, after `cycles` connections of federates 9 to 16 came and went.
+struct Churned {
+    Table t{8};
+    explicit Churned(int cycles) { t.churn(cycles, 9, 8); }
+};
+
+benchutil::Kept<int, Churned> churned;
+
+Table& churnedOf(int cycles)
+{
+    return churned.of(cycles, cycles).t;
+}
+
+void BM_selectPass(benchmark::State& state)
+{
+    Table& t = churnedOf(static_cast<int>(state.range(0)));
+    platform::FdSet ready;  // as select leaves it: only the oldest open link has data
+    ready.add(t.serverEnds[0]);
+    for (auto _ : state) {
+        platform::FdSet set;
+        const int highest = t.table->addToFDSet(set);
+        veltra::SocketTCP* active = t.table->getActiveSocket(ready);
+        benchmark::DoNotOptimize(highest);
+        benchmark::DoNotOptimize(active);
+    }
+    state.counters["tuples"] = static_cast<double>(t.table->size());
+}
+BENCHMARK(BM_selectPass)->Arg(0)->Arg(5000)->Arg(20000);
+
 
 } // namespace
 
@@ -91,6 +124,9 @@ int main(int argc, char** argv)
     reporter.ratio("checkMessage 1000 / 10 [<= 2]", "BM_checkMessage/1000", "BM_checkMessage/10");
     reporter.ratio("getSocketLink 1000 / hash find 1000", "BM_getSocketLink/1000", "BM_floor_hashFind/1000");
     reporter.ratio("checkMessage 1000 / hash find 1000", "BM_checkMessage/1000", "BM_floor_hashFind/1000");
+    reporter.ratio("select pass after 5,000 closed / fresh [~1]", "BM_selectPass/5000", "BM_selectPass/0");
+    reporter.ratio("select pass after 20,000 closed / fresh [~1]", "BM_selectPass/20000", "BM_selectPass/0");
+    churned.clear();
     tables.clear();
     benchmark::Shutdown();
     return 0;
