@@ -116,10 +116,11 @@ private:
     Holders& holdersFor(Handle federation, FederateHandle federate);
     // Puts a tuple among the holders of its references, which have room for it.
     void indexReferences(Holders& holders, SocketTuple* tuple);
-    // The closed record among the holders, null when none.
+    // The closed record among the holders other than `besides`, null when none.
     SocketTuple* closedHolder(const Holders& holders, const SocketTuple* besides) const;
     // Takes a closed tuple out of the table and its index, and deletes it.
     void drop(SocketTuple* tuple);
+    // True when a was accepted after b, so a walk from the front meets it first.
     bool nearerFront(const SocketTuple* a, const SocketTuple* b) const;
 
     static uint64_t key(Handle federation, FederateHandle federate)
