@@ -105,6 +105,7 @@ TEST(ObjectSet, RegistrationByHandleAndName)
 
 TEST(ObjectSet, AttributesOwnersAndCandidates)
 {
+    fomtest::Regions g;
     ObjectSet set(nullptr);
     veltra::Object* o = set.registerObjectInstance(1, 4, 3, "");
     addAttributes(o, 3, 1);
@@ -132,6 +133,19 @@ TEST(ObjectSet, AttributesOwnersAndCandidates)
     a->removeCandidate(8);
     EXPECT_EQ(a->getFirstCandidate(), 5u);
 
+    // The association is the owner's: another owner, or none, ends it; the same owner keeps it.
+    veltra::RTIRegion* mine = g.make(1, {{0, 10}});
+    a->associate(mine);
+    a->setOwner(1);
+    EXPECT_EQ(a->getRegion(), mine);
+    a->setOwner(0);
+    EXPECT_EQ(a->getRegion(), nullptr);
+    a->setOwner(1);
+    a->associate(mine);
+    a->setOwner(4);
+    EXPECT_EQ(a->getRegion(), nullptr);
+    a->setOwner(1);
+
     // Regions: an attribute drops only its own association.
     auto* r1 = reinterpret_cast<veltra::RTIRegion*>(0x10);
     auto* r2 = reinterpret_cast<veltra::RTIRegion*>(0x20);
@@ -148,19 +162,26 @@ TEST(ObjectSet, AttributesOwnersAndCandidates)
 }
 
 // The federate's instances go, in one pass; it leaves every candidate set; attributes it owns
-// in other instances keep it as owner.
+// in other instances keep it as owner, but not its update regions.
 TEST(ObjectSet, KillFederate)
 {
+    fomtest::Regions g;
+    veltra::RTIRegion* ofFederate2 = g.make(1, {{0, 10}});
+    veltra::RTIRegion* ofFederate3 = g.make(1, {{0, 10}});
     ObjectSet set(nullptr);
     for (ObjectHandle h = 1; h <= 6; ++h)
         addAttributes(set.registerObjectInstance(h % 2 == 0 ? 2 : 3, 4, h, ""), 2, h % 2 == 0 ? 2 : 3);
     set.getObject(3)->getAttribute(1)->setOwner(2);
+    set.getObject(3)->getAttribute(1)->associate(ofFederate2);
+    set.getObject(3)->getAttribute(2)->associate(ofFederate3);
     set.getObject(3)->getAttribute(2)->addCandidate(2);
     set.getObject(3)->getAttribute(2)->addCandidate(4);
     set.getObject(5)->getAttribute(1)->addCandidate(2);
     set.getObject(2)->setOwner(3);  // 3 now holds the privilege to delete instance 2
 
     set.killFederate(2);
+    EXPECT_EQ(set.getObject(3)->getAttribute(1)->getRegion(), nullptr);
+    EXPECT_EQ(set.getObject(3)->getAttribute(2)->getRegion(), ofFederate3);
     std::vector<ObjectHandle> left;
     for (const auto& entry : set)
         left.push_back(entry.first);

@@ -73,7 +73,8 @@ inline bool readable(int fd, int ms)
 // Regions for subscriptions and updates: two routing spaces (handles 1 and 2) of two
 // dimensions each; a region's extents are given as [lower, upper] on both dimensions.
 //   fomtest::Regions g;
-//   const veltra::RTIRegion* r = g.make(1, {{0, 10}, {50, 60}});   // two extents in space 1
+//   veltra::RTIRegion* r = g.make(1, {{0, 10}, {50, 60}});   // two extents in space 1
+// Declare it before what subscribes with its regions or associates them, so that they go first.
 struct Regions {
     std::deque<veltra::RoutingSpace> spaces;
     std::deque<veltra::RTIRegion> regions;
@@ -89,8 +90,8 @@ struct Regions {
     }
 
     // Region handles count from 1 in order of making.
-    const veltra::RTIRegion* make(veltra::SpaceHandle space,
-                                  std::initializer_list<std::pair<uint32_t, uint32_t>> extents)
+    veltra::RTIRegion* make(veltra::SpaceHandle space,
+                            std::initializer_list<std::pair<uint32_t, uint32_t>> extents)
     {
         veltra::RTIRegion& r = regions.emplace_back(static_cast<veltra::RegionHandle>(regions.size() + 1),
                                                     spaces.at(space - 1), extents.size());

@@ -169,6 +169,12 @@ const Scenario scenarios[] = {
          {Op::CancelAcquisition, 4, {position, 9}, "", {}, {{position, 1, false, {4}}}, "AttributeNotDefined",
           "ObjectClass::getAttribute(AttributeHandle) Attribute <9> unknown for ObjectClass <Vehicle.Car>."},
      }},
+    {"a federate that leaves keeps the attributes it owns",
+     {
+         {Op::Acquisition, 6, {privilege}, "p", {{1, RELEASE, 6, {privilege}, "p"}}, {{privilege, 1, false, {6}}}},
+         {Op::Release, 1, {privilege}, "", {{6, AN, 1, {privilege}, ""}}, {{privilege, 6, false, {}}}, nullptr, "", 6},
+         {Op::Leave, 1, {}, "", {}, {{position, 1, false, {}}, {speed, 1, false, {}}}, nullptr, "", 6},
+     }},
     {"a refused request changes no attribute of it",
      {
          {Op::Acquisition, 4, {position}, "a", {{1, RELEASE, 4, {position}, "a"}}, {{position, 1, false, {4}}}},
@@ -241,6 +247,8 @@ void expectMessage(Federation& fed, const Msg& expected)
 
 } // namespace
 
+// Federate 1 associates every attribute of instance 10 with its region: the association is
+// the owner's, so it lasts exactly as long as federate 1 keeps the attribute and stays joined.
 TEST(AttributeOwnership, ScenarioTable)
 {
     for (const Scenario& scenario : scenarios) {
@@ -248,10 +256,15 @@ TEST(AttributeOwnership, ScenarioTable)
         Federation fed;
         for (FederateHandle f = 1; f <= 6; ++f)
             fed.join(f);
+        Regions g;
+        veltra::RTIRegion* region = g.make(1, {{0, 10}});
         Model m(fed.security.get());
         publishAll(m);
         m.instance(1, Car, 10, "car10");
         expectSilence(fed, 6);
+        std::set<AttributeHandle> leftFederate1;
+        for (AttributeHandle a : {privilege, position, speed})
+            m.attr(10, a).associate(region);
 
         for (size_t i = 0; i < scenario.steps.size(); ++i) {
             const Step& step = scenario.steps[i];
@@ -282,6 +295,13 @@ TEST(AttributeOwnership, ScenarioTable)
             }
             if (step.holder != 0) {
                 EXPECT_EQ(m.objects.getObject(10)->getOwner(), step.holder);
+            }
+            for (AttributeHandle a : {privilege, position, speed}) {
+                const veltra::ObjectAttribute& attribute = m.attr(10, a);
+                if (attribute.getOwner() != 1 || (step.op == Op::Leave && step.by == 1))
+                    leftFederate1.insert(a);
+                EXPECT_EQ(attribute.getRegion(), leftFederate1.count(a) != 0 ? nullptr : region)
+                    << "region of attribute " << a;
             }
         }
     }

@@ -38,6 +38,19 @@ void readModel(RootObject& root)
     ASSERT_EQ(result, 0);
 }
 
+// A region of one extent in Sea covering [lower, upper] on both dimensions.
+veltra::RegionHandle square(RootObject& root, uint32_t lower, uint32_t upper)
+{
+    const veltra::RegionHandle handle = root.createRegion(1, 1);
+    std::vector<veltra::Extent> extents(1, veltra::Extent(2));
+    for (veltra::DimensionHandle d = 1; d <= 2; ++d) {
+        extents[0].setRangeLowerBound(d, lower);
+        extents[0].setRangeUpperBound(d, upper);
+    }
+    root.modifyRegion(handle, extents);
+    return handle;
+}
+
 veltra::RoutingSpace space(const std::string& name, veltra::SpaceHandle handle, int dimensions)
 {
     veltra::RoutingSpace s;
@@ -176,6 +189,84 @@ TEST(RootObject, RegionInUseIsNotDeleted)
     root.getObjectAttribute(10, 2)->unassociate(root.getRegion(association));
     for (veltra::RegionHandle h : {interaction, attribute, association})
         EXPECT_NO_THROW(root.deleteRegion(h)) << h;
+}
+
+// Federate 1 owns speed of ship 10 and updates it in its region r1; federate 3 subscribes to
+// speed in r3, which r1 does not overlap. Federate 2 takes speed over (acquisition, then 1's
+// unconditional divestiture): r1 stays with federate 1, so federate 2's updates, made without
+// a region, reach federate 3, and r1 is no longer in use.
+TEST(RootObject, UpdateRegionStaysWithTheFederateThatAssociatedIt)
+{
+    fomtest::Federation fed;
+    for (veltra::FederateHandle f : {1, 2, 3})
+        fed.join(f);
+    RootObject root(fed.security.get());
+    readModel(root);
+    const veltra::RegionHandle r1 = square(root, 0, 10), r3 = square(root, 50, 60);
+    root.ObjectClasses->publish(1, 1, {1, 2}, true);
+    root.ObjectClasses->publish(2, 1, {2}, true);
+    root.ObjectClasses->subscribe(3, 1, {2}, root.getRegion(r3));
+    root.registerObjectInstance(1, 1, 10, "ship");
+    ASSERT_NE(fed[3].expect<veltra::NM_Discover_Object>(), nullptr);
+    root.getObjectAttribute(10, 2)->associate(root.getRegion(r1));
+    veltra::ValueList values;
+    values.resize(1);
+    values.set(0, std::string("fast"));
+    const auto update = [&](veltra::FederateHandle f) {
+        root.ObjectClasses->updateAttributeValues(f, root.getObject(10), {2}, values, "u");
+    };
+
+    update(1);  // inside r1 only: filtered out for federate 3
+    fed.expectSilence();
+    EXPECT_THROW(root.deleteRegion(r1), veltra::RegionInUse);
+
+    root.ObjectClasses->attributeOwnershipAcquisition(2, root.getObject(10), {2}, "mine");
+    EXPECT_NE(fed[1].expect<veltra::NM_Request_Attribute_Ownership_Release>(), nullptr);
+    root.ObjectClasses->unconditionalAttributeOwnershipDivestiture(1, root.getObject(10), {2});
+    EXPECT_NE(fed[2].expect<veltra::NM_Attribute_Ownership_Acquisition_Notification>(), nullptr);
+    fed.expectSilence();
+    EXPECT_EQ(root.getObjectAttribute(10, 2)->getOwner(), 2u);
+    EXPECT_EQ(root.getObjectAttribute(10, 2)->getRegion(), nullptr);
+
+    update(2);
+    const auto reflect = fed[3].expect<veltra::NM_Reflect_Attribute_Values>();
+    ASSERT_NE(reflect, nullptr);
+    EXPECT_EQ(reflect->getFederate(), 2u);
+    EXPECT_EQ(reflect->getAttributes(), std::vector<veltra::AttributeHandle>{2});
+    fed.expectSilence();
+
+    EXPECT_NO_THROW(root.deleteRegion(r1));
+    EXPECT_THROW(root.deleteRegion(r3), veltra::RegionInUse);  // the subscription still holds it
+}
+
+// The association also ends when its owner leaves (the attribute keeps the departed owner)
+// and when the instance is deleted.
+TEST(RootObject, UpdateRegionEndsWithItsOwnerOrItsInstance)
+{
+    fomtest::Federation fed;
+    for (veltra::FederateHandle f : {1, 2})
+        fed.join(f);
+    RootObject root(fed.security.get());
+    readModel(root);
+    const veltra::RegionHandle ofFederate2 = square(root, 0, 10), ofFederate1 = square(root, 0, 10);
+    root.ObjectClasses->publish(1, 1, {1}, true);
+    root.ObjectClasses->publish(2, 1, {2}, true);
+    root.registerObjectInstance(1, 1, 10, "");
+    root.registerObjectInstance(1, 1, 11, "");
+    root.ObjectClasses->attributeOwnershipAcquisitionIfAvailable(2, root.getObject(10), {2});
+    EXPECT_NE(fed[2].expect<veltra::NM_Attribute_Ownership_Acquisition_Notification>(), nullptr);
+    root.getObjectAttribute(10, 2)->associate(root.getRegion(ofFederate2));
+    root.getObjectAttribute(11, 1)->associate(root.getRegion(ofFederate1));
+
+    root.killFederate(2);
+    EXPECT_EQ(root.getObjectAttribute(10, 2)->getOwner(), 2u);
+    EXPECT_EQ(root.getObjectAttribute(10, 2)->getRegion(), nullptr);
+    EXPECT_NO_THROW(root.deleteRegion(ofFederate2));
+
+    EXPECT_THROW(root.deleteRegion(ofFederate1), veltra::RegionInUse);
+    root.deleteObjectInstance(1, 11, "");
+    EXPECT_NO_THROW(root.deleteRegion(ofFederate1));
+    fed.expectSilence();
 }
 
 TEST(RootObject, RegistrationRefusedByTheClassIsUndone)

@@ -1,6 +1,10 @@
 // One attribute of one object instance with its ownership state: the owner (0: none), whether
 // the owner has offered it in a negotiated divestiture still open, the federates waiting to
 // acquire it, and the update region associated with it.
+//
+// The association is the owner's: it ends whenever the attribute passes to another federate or
+// becomes unowned, so a new owner's updates are never matched through a region it did not
+// choose.
 #ifndef VELTRA_OBJECTATTRIBUTE_HH_INCLUDED
 #define VELTRA_OBJECTATTRIBUTE_HH_INCLUDED
 
@@ -19,7 +23,8 @@ public:
     ObjectAttribute(AttributeHandle handle, FederateHandle owner, ObjectClassAttribute* source);
 
     FederateHandle getOwner() const { return owner; }
-    void setOwner(FederateHandle federate) { owner = federate; }
+    // Another owner (0: none) ends the association with the update region.
+    void setOwner(FederateHandle federate);
     bool beingDivested() const { return divesting; }
     void setDivesting(bool d) { divesting = d; }
 

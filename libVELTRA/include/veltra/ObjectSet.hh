@@ -47,7 +47,8 @@ public:
     void deleteObjectInstance(FederateHandle federate, ObjectHandle object, const std::string& tag);
     // Destroys every instance whose privilege to delete the federate holds, in increasing
     // handle order, and removes the federate from every candidate set, so ownership never
-    // passes to a federate that has gone. Attributes it owns elsewhere keep it as owner.
+    // passes to a federate that has gone. Attributes it owns elsewhere keep it as owner, and
+    // lose their update regions.
     void killFederate(FederateHandle federate);
 
     // Raises ObjectNotKnown "Object <h>not found in map set.".

@@ -37,6 +37,13 @@ ObjectAttribute::ObjectAttribute(AttributeHandle h, FederateHandle o, ObjectClas
 {
 }
 
+void ObjectAttribute::setOwner(FederateHandle federate)
+{
+    if (federate != owner)
+        associate(nullptr);
+    owner = federate;
+}
+
 FederateHandle ObjectAttribute::getFirstCandidate() const
 {
     if (ownerCandidates.empty())
@@ -147,8 +154,13 @@ void ObjectSet::killFederate(FederateHandle federate)
             it = objects.erase(it);
             continue;
         }
-        for (auto& attribute : object.getAttributes())
-            attribute.second->removeCandidate(federate);
+        for (auto& attribute : object.getAttributes()) {
+            ObjectAttribute& a = *attribute.second;
+            a.removeCandidate(federate);
+            // It keeps a departed owner, but no region of a federate that has gone.
+            if (a.getOwner() == federate)
+                a.unassociate(a.getRegion());
+        }
         ++it;
     }
 }
