@@ -146,19 +146,35 @@ TEST(ObjectSet, AttributesOwnersAndCandidates)
     EXPECT_EQ(a->getRegion(), nullptr);
     a->setOwner(1);
 
-    // Regions: an attribute drops only its own association.
-    auto* r1 = reinterpret_cast<veltra::RTIRegion*>(0x10);
-    auto* r2 = reinterpret_cast<veltra::RTIRegion*>(0x20);
+    // Regions: an attribute drops only its own association; each association holds one use
+    // of its region while it lasts, the attribute's end included.
+    veltra::RTIRegion* r1 = g.make(1, {{0, 10}});
+    veltra::RTIRegion* r2 = g.make(1, {{0, 10}});
     o->getAttribute(1)->associate(r1);
     o->getAttribute(2)->associate(r2);
+    o->getAttribute(3)->associate(r2);
+    o->getAttribute(3)->associate(r2);  // again: still one use
+    EXPECT_EQ(r1->getUseCount(), 1u);
+    EXPECT_EQ(r2->getUseCount(), 2u);
     o->unassociate(r1);
     EXPECT_EQ(o->getAttribute(1)->getRegion(), nullptr);
     EXPECT_EQ(o->getAttribute(2)->getRegion(), r2);
+    EXPECT_EQ(r1->getUseCount(), 0u);
+    o->getAttribute(3)->associate(r1);  // moved from r2 to r1
+    EXPECT_EQ(r1->getUseCount(), 1u);
+    EXPECT_EQ(r2->getUseCount(), 1u);
+    o->getAttribute(3)->unassociate(r2);  // not its region: nothing changes
+    EXPECT_EQ(o->getAttribute(3)->getRegion(), r1);
+    o->getAttribute(3)->setOwner(4);
+    EXPECT_EQ(r1->getUseCount(), 0u);
 
     EXPECT_EQ(captured([&] { o->getAttribute(2)->display(); }), "Attribute 2 ; Owner 2\n");
     EXPECT_EQ(captured([] { veltra::ObjectAttribute(0, 4, nullptr).display(); }), "");
     EXPECT_EQ(captured([&] { o->display(); }), " Instance: handle =3, name=\"HLAobject_3\"\n");
     EXPECT_EQ(captured([] { veltra::Object(2).display(); }), " Instance: handle =0, (No name).\n");
+
+    set.deleteObjectInstance(1, 3, "");
+    EXPECT_EQ(r2->getUseCount(), 0u);
 }
 
 // The federate's instances go, in one pass; it leaves every candidate set; attributes it owns

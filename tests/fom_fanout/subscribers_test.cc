@@ -98,6 +98,9 @@ TEST(Subscribable, EntriesPerFederateAndRegion)
     EXPECT_TRUE(e.isSubscribed(4, nullptr));
     EXPECT_FALSE(e.isSubscribed(5));
     EXPECT_EQ(e.checked, (std::vector<std::string>{"Subscribe", "Subscribe", "Subscribe"}));
+    // Each entry with a region holds one use of it.
+    EXPECT_EQ(r1->getUseCount(), 1u);
+    EXPECT_EQ(r2->getUseCount(), 1u);
 
     // A repeated subscription is traced once and changes nothing (no access check either).
     testing::internal::CaptureStderr();
@@ -106,19 +109,23 @@ TEST(Subscribable, EntriesPerFederateAndRegion)
     EXPECT_NE(log.find("> Inconsistency in subscribe request from federate 3\n"), std::string::npos) << log;
     EXPECT_EQ(e.getSubscribers().size(), 3u);
     EXPECT_EQ(e.checked.size(), 3u);
+    EXPECT_EQ(r1->getUseCount(), 1u);
 
     // A refused access leaves the list as it was.
     e.refused.insert(9);
     EXPECT_EQ(reasonOf<veltra::SecurityError>([&] { e.subscribe(9, r1); }), "refused");
     EXPECT_FALSE(e.isSubscribed(9));
     EXPECT_EQ(e.getSubscribers().size(), 3u);
+    EXPECT_EQ(r1->getUseCount(), 1u);
 
     // Withdrawals: by (federate, region), absent ones harmless, then a federate's every entry.
     e.subscribe(5, r1);
+    EXPECT_EQ(r1->getUseCount(), 2u);
     e.unsubscribe(3, r1);
     EXPECT_FALSE(e.isSubscribed(3, r1));
     EXPECT_TRUE(e.isSubscribed(3, r2));
     e.unsubscribe(3, r1);
+    EXPECT_EQ(r1->getUseCount(), 1u);
     e.unsubscribe(8, nullptr);
     e.unsubscribe(8);
     e.subscribe(3, nullptr);
@@ -128,6 +135,8 @@ TEST(Subscribable, EntriesPerFederateAndRegion)
     for (const veltra::Subscriber& s : e.getSubscribers())
         left.push_back(s.getHandle());
     EXPECT_EQ(left, (std::vector<FederateHandle>{4, 5}));
+    EXPECT_EQ(r1->getUseCount(), 1u);
+    EXPECT_EQ(r2->getUseCount(), 0u);
 
     // Destroyed with entries left: traced, dropped.
     testing::internal::CaptureStderr();
@@ -135,9 +144,12 @@ TEST(Subscribable, EntriesPerFederateAndRegion)
         Element other;
         other.cleanUp = false;
         other.subscribe(1, nullptr);
+        other.subscribe(1, r2);
+        other.subscribe(2, r2);
     }
     const std::string end = testing::internal::GetCapturedStderr();
     EXPECT_NE(end.find("> Subscribers list not empty at termination.\n"), std::string::npos) << end;
+    EXPECT_EQ(r2->getUseCount(), 0u);
 }
 
 TEST(Subscribable, AddsTheMatchingFederatesToBroadcastLists)

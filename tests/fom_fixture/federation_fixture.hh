@@ -137,7 +137,8 @@ struct FederateEnd {
         std::unique_ptr<veltra::NetworkMessage> m = receive();
         if (m == nullptr)
             return nullptr;
-        if (dynamic_cast<T*>(m.get()) == nullptr || typeid(*m) != typeid(T)) {
+        const veltra::NetworkMessage& received = *m;
+        if (typeid(received) != typeid(T)) {
             ADD_FAILURE() << "federate " << handle << ": received " << m->getMessageName();
             return nullptr;
         }

@@ -240,9 +240,9 @@ TEST(ObjectClassDeclarations, SubscriptionResultAndRegions)
 {
     for (bool server : {true, false}) {
         SCOPED_TRACE(server ? "server" : "local");
+        Regions g;
         Role role(server, 5);
         Model& m = *role.model;
-        Regions g;
         const veltra::RTIRegion* r1 = g.make(1, {{0, 10}});
         const veltra::RTIRegion* r2 = g.make(1, {{20, 30}});
         veltra::ObjectClass* car = m.cls(Car);

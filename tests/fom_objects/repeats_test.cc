@@ -36,8 +36,8 @@ struct World {
     veltra::Object* object() { return m.objects.getObject(car10); }
 
     Federation fed;
+    Regions regions;  // outlives the subscriptions that use its regions
     Model m;
-    Regions regions;
     const veltra::RTIRegion* region = nullptr;
 };
 

@@ -35,14 +35,13 @@ void expectReflect(Federation& fed, FederateHandle to, const Reflected& r, bool 
 // Federates 1 to 8; federate 2 owns the Car instance 20, its speed updated in region 1.
 struct Scene {
     Federation fed;
+    Regions g;  // outlives the subscriptions and the association that use its regions
     Model m{nullptr};
-    Regions g;
     veltra::RTIRegion* updateRegion;
 
     Scene() : m(joinAll())
     {
-        g.make(1, {{0, 10}});
-        updateRegion = &g.regions.back();
+        updateRegion = g.make(1, {{0, 10}});
         m.classes.publish(2, Car, {position, speed}, true);
     }
 

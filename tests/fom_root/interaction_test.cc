@@ -194,8 +194,8 @@ TEST(Interaction, ReachesEachMatchingSubscriberOnce)
     Federation fed;
     for (FederateHandle f : {2, 3, 4, 5, 6})
         fed.join(f);
+    fomtest::Regions g;  // outlives the subscriptions that use its regions
     Tree t(fed.security.get());
-    fomtest::Regions g;
     const auto* update = g.make(1, {{10, 20}});
     const auto* overlapping = g.make(1, {{15, 30}});
     const auto* disjoint = g.make(1, {{21, 30}});
@@ -313,8 +313,8 @@ TEST(Interaction, SecurityLevelsDecideWhoMaySubscribeAndPublish)
 
 TEST(Interaction, KillFederateWithdrawsEverything)
 {
-    Tree t(nullptr);
     fomtest::Regions g;
+    Tree t(nullptr);
     t.base->publish(4);
     t.base->subscribe(4, nullptr);
     t.base->subscribe(4, g.make(1, {{1, 2}}));

@@ -168,6 +168,35 @@ TEST(RootObject, RegionsTheirHandlesAndExtents)
     EXPECT_THROW(root.modifyRegion(99, extents), veltra::RegionNotKnown);
 }
 
+// Regions added from outside may carry any handle, even one already there: the first in the
+// list answers for it, and once it is deleted the next one does.
+TEST(RootObject, AddedRegionsAnswerInListOrder)
+{
+    RootObject root(nullptr);
+    readModel(root);
+    auto* first = new veltra::RTIRegion(7, root.getRoutingSpace(1), 1);
+    auto* second = new veltra::RTIRegion(7, root.getRoutingSpace(1), 2);
+    root.addRegion(first);
+    const veltra::RegionHandle created = root.createRegion(1, 1);
+    root.addRegion(second);
+    EXPECT_EQ(root.getRegion(7), first);
+    std::vector<veltra::RegionHandle> order;
+    for (const auto& region : root.getRegions())
+        order.push_back(region->getHandle());
+    EXPECT_EQ(order, (std::vector<veltra::RegionHandle>{7, created, 7}));
+
+    root.ObjectClasses->subscribe(3, 1, {2}, second);
+    root.deleteRegion(7);
+    EXPECT_EQ(root.getRegion(7), second);
+    EXPECT_THROW(root.deleteRegion(7), veltra::RegionInUse);
+    root.getObjectClass(1)->unsubscribe(3);
+    root.deleteRegion(7);
+    EXPECT_THROW(root.getRegion(7), veltra::RegionNotKnown);
+    EXPECT_THROW(root.deleteRegion(7), veltra::RegionNotKnown);
+    EXPECT_EQ(root.getRegion(created)->getHandle(), created);
+    EXPECT_EQ(root.getRegions().size(), 1u);
+}
+
 TEST(RootObject, RegionInUseIsNotDeleted)
 {
     RootObject root(nullptr);

@@ -4,7 +4,7 @@
 //
 // The association is the owner's: it ends whenever the attribute passes to another federate or
 // becomes unowned, so a new owner's updates are never matched through a region it did not
-// choose.
+// choose. While it lasts it holds one use of the region (RTIRegion::getUseCount).
 #ifndef VELTRA_OBJECTATTRIBUTE_HH_INCLUDED
 #define VELTRA_OBJECTATTRIBUTE_HH_INCLUDED
 
@@ -21,6 +21,10 @@ class ObjectAttribute {
 public:
     // Not divesting, no candidate, space 0, no region. The class attribute is not owned.
     ObjectAttribute(AttributeHandle handle, FederateHandle owner, ObjectClassAttribute* source);
+    // Gives back the use of the associated region, which must still exist.
+    ~ObjectAttribute();
+    ObjectAttribute(const ObjectAttribute&) = delete;
+    ObjectAttribute& operator=(const ObjectAttribute&) = delete;
 
     FederateHandle getOwner() const { return owner; }
     // Another owner (0: none) ends the association with the update region.
@@ -43,13 +47,10 @@ public:
     ObjectClassAttribute* getObjectClassAttribute() const { return source; }
     RTIRegion* getRegion() const { return region; }
 
-    void associate(RTIRegion* r) { region = r; }
+    // Replaces the association (null: none).
+    void associate(RTIRegion* r);
     // Drops the association only when it is with this region.
-    void unassociate(RTIRegion* r)
-    {
-        if (region == r)
-            region = nullptr;
-    }
+    void unassociate(RTIRegion* r);
 
     // "Attribute <handle> ; Owner <owner>" on standard output; nothing for handle 0.
     void display() const;

@@ -8,7 +8,9 @@
 
 namespace veltra {
 
+class ObjectAttribute;
 class RoutingSpace;
+class Subscribable;
 
 class RTIRegion : public BaseRegion {
 public:
@@ -21,8 +23,22 @@ public:
 
     SpaceHandle getSpaceHandle() const override;
 
+    // The subscriptions and update associations that refer to the region. The root object
+    // refuses to delete a region in use, and asks this instead of searching the whole model.
+    size_t getUseCount() const { return uses; }
+
 private:
+    // Only the two holders of region pointers keep the count: a subscription entry and an
+    // attribute's association each hold one use while they refer to the region.
+    friend class ObjectAttribute;
+    friend class Subscribable;
+    void addUse() const { ++uses; }
+    void dropUse() const;
+
     const RoutingSpace& space;
+    // Bookkeeping, not part of the region's value: kept through the const pointers that
+    // subscriptions hold.
+    mutable size_t uses = 0;
 };
 
 } // namespace veltra

@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace veltra {
@@ -85,9 +86,10 @@ public:
     // limit of the local messages) raises RTIinternalError and changes nothing. The handle is taken before the space is looked
     // up, so a refused space (SpaceNotDefined) uses one up.
     RegionHandle createRegion(SpaceHandle space, unsigned long n);
-    // Takes the region.
+    // Takes the region (not null).
     void addRegion(RTIRegion* region);
-    // RegionNotKnown (empty reason).
+    // The first region in the list with that handle; RegionNotKnown (empty reason) when none.
+    // Constant time.
     RTIRegion* getRegion(RegionHandle handle) const;
     // Replaces the region's extents; changes nothing and raises InvalidExtents when their
     // number differs ("Different number of extents") or when an extent's dimension count is
@@ -96,6 +98,7 @@ public:
     void modifyRegion(RegionHandle handle, const std::vector<Extent>& extents);
     // RegionNotKnown for an unknown handle; RegionInUse (nothing changes) while a subscription
     // or an instance attribute refers to the region. The handle is never handed out again.
+    // Constant time, whatever the number of regions, classes and instances.
     void deleteRegion(RegionHandle handle);
 
     // False for an empty name, a name beginning with "HLA", a name an instance carries or a
@@ -135,6 +138,7 @@ public:
 
     SecurityServer* getSecurityServer() const { return server; }
     const NameReservationSet& getReservedNames() const { return reservedNames; }
+    // In order of creation or addition.
     const std::list<std::unique_ptr<RTIRegion>>& getRegions() const { return regions; }
 
     std::unique_ptr<ObjectClassSet> ObjectClasses;
@@ -142,13 +146,24 @@ public:
     std::unique_ptr<ObjectSet> objects;
 
 private:
-    bool isRegionInUse(const RTIRegion* region) const;
+    typedef std::list<std::unique_ptr<RTIRegion>> RegionList;
+    // The first region of a handle in the list, and how many regions carry the handle (a
+    // handle appears twice only through addRegion).
+    struct RegionEntry {
+        RegionList::iterator first;
+        size_t count;
+    };
+
+    // Appends the region to the list and the index; a failure leaves both as they were and
+    // destroys the region.
+    void enlist(std::unique_ptr<RTIRegion> region);
 
     NameReservationSet reservedNames;
     // Regions refer to their space: a deque never moves the spaces already stored.
     std::deque<RoutingSpace> spaces;
     SecurityServer* server;
-    std::list<std::unique_ptr<RTIRegion>> regions;
+    RegionList regions;
+    std::unordered_map<RegionHandle, RegionEntry> regionIndex;
     HandleManager<RegionHandle> regionHandles{1};
 };
 

@@ -46,7 +46,8 @@ private:
 class Subscribable : public Named {
 public:
     explicit Subscribable(const std::string& name);
-    // Traces "Subscribers list not empty at termination." when entries remain.
+    // Traces "Subscribers list not empty at termination." when entries remain; their regions
+    // must still exist, as they get their uses back.
     ~Subscribable() override;
     // A copy of an element (an inherited attribute) starts without subscriptions: a derived
     // copy constructor builds this base from the name.
@@ -82,6 +83,10 @@ public:
     const std::vector<Subscriber>& getSubscribers() const { return subscribers; }
 
 private:
+    // Each entry with a region holds one use of it (RTIRegion::getUseCount).
+    static void addUse(const Subscriber& s);
+    static void dropUse(const Subscriber& s);
+
     std::vector<Subscriber> subscribers;
     // Number of entries of each federate that has one.
     std::unordered_map<FederateHandle, uint32_t> entriesOf;

@@ -7,6 +7,7 @@
 #include <veltra/Exception.hh>
 #include <veltra/NetworkMessage.hh>
 #include <veltra/PrettyDebug.hh>
+#include <veltra/RTIRegion.hh>
 #include <veltra/basic_stringize.hh>
 
 #include <cassert>
@@ -37,11 +38,30 @@ ObjectAttribute::ObjectAttribute(AttributeHandle h, FederateHandle o, ObjectClas
 {
 }
 
+ObjectAttribute::~ObjectAttribute() { associate(nullptr); }
+
 void ObjectAttribute::setOwner(FederateHandle federate)
 {
     if (federate != owner)
         associate(nullptr);
     owner = federate;
+}
+
+void ObjectAttribute::associate(RTIRegion* r)
+{
+    if (r == region)
+        return;
+    if (r != nullptr)
+        r->addUse();
+    if (region != nullptr)
+        region->dropUse();
+    region = r;
+}
+
+void ObjectAttribute::unassociate(RTIRegion* r)
+{
+    if (region == r)
+        associate(nullptr);
 }
 
 FederateHandle ObjectAttribute::getFirstCandidate() const

@@ -6,6 +6,8 @@
 #include <veltra/Exception.hh>
 #include <veltra/RoutingSpace.hh>
 
+#include <cassert>
+
 namespace veltra {
 
 RTIRegion::RTIRegion(RegionHandle handle, const RoutingSpace& routingSpace, size_t n)
@@ -17,6 +19,12 @@ RTIRegion::RTIRegion(RegionHandle handle, const RoutingSpace& routingSpace, size
 RTIRegion::~RTIRegion() = default;
 
 SpaceHandle RTIRegion::getSpaceHandle() const { return space.getHandle(); }
+
+void RTIRegion::dropUse() const
+{
+    assert(uses > 0 && "a region use given back twice");
+    --uses;
+}
 
 FedRegion::FedRegion(RegionHandle handle, SpaceHandle spaceHandle, const std::vector<Extent>& initial)
     : BaseRegion(handle), space(spaceHandle), coExtents(initial)

@@ -19,19 +19,13 @@
 #include <algorithm>
 #include <cassert>
 #include <iostream>
+#include <iterator>
 
 namespace veltra {
 
 namespace {
 PrettyDebug D("ROOTOBJECT", "(RootObject) ");
 PrettyDebug G("GENDOC", __FILE__);
-
-bool refersTo(const Subscribable& element, const RTIRegion* region)
-{
-    const auto& subscribers = element.getSubscribers();
-    return std::any_of(subscribers.begin(), subscribers.end(),
-                       [&](const Subscriber& s) { return s.getRegion() == region; });
-}
 } // namespace
 
 RootObject::RootObject(SecurityServer* securityServer)
@@ -43,11 +37,13 @@ RootObject::RootObject(SecurityServer* securityServer)
 
 RootObject::~RootObject()
 {
-    // Classes first: their subscriptions refer to regions, and their instance tables to objects.
+    // Classes first: their instance tables refer to objects. Regions last: subscriptions and
+    // associations give their uses back as they go.
     ObjectClasses.reset();
     Interactions.reset();
     objects.reset();
     reservedNames.clear();
+    regionIndex.clear();
     regions.clear();
 }
 
@@ -137,19 +133,33 @@ RegionHandle RootObject::createRegion(SpaceHandle space, unsigned long n)
     const RoutingSpace& routingSpace = getRoutingSpace(space);
     auto region = std::make_unique<RTIRegion>(handle, routingSpace, n);
     assert(region->getNumberOfExtents() == n);
-    regions.push_back(std::move(region));
+    enlist(std::move(region));
     D.Out(pdDebug, "Region %u created in space %u with %lu extents.", handle, space, n);
     return handle;
 }
 
-void RootObject::addRegion(RTIRegion* region) { regions.emplace_back(region); }
+void RootObject::addRegion(RTIRegion* region) { enlist(std::unique_ptr<RTIRegion>(region)); }
+
+void RootObject::enlist(std::unique_ptr<RTIRegion> region)
+{
+    const RegionHandle handle = region->getHandle();
+    regions.push_back(std::move(region));
+    try {
+        const auto entry = regionIndex.try_emplace(handle, RegionEntry{std::prev(regions.end()), 0}).first;
+        ++entry->second.count;
+    }
+    catch (...) {
+        regions.pop_back();
+        throw;
+    }
+}
 
 RTIRegion* RootObject::getRegion(RegionHandle handle) const
 {
-    for (const auto& region : regions)
-        if (region->getHandle() == handle)
-            return region.get();
-    throw RegionNotKnown("");
+    const auto entry = regionIndex.find(handle);
+    if (entry == regionIndex.end())
+        throw RegionNotKnown("");
+    return entry->second.first->get();
 }
 
 void RootObject::modifyRegion(RegionHandle handle, const std::vector<Extent>& extents)
@@ -165,31 +175,20 @@ void RootObject::modifyRegion(RegionHandle handle, const std::vector<Extent>& ex
     region->replaceExtents(extents);
 }
 
-bool RootObject::isRegionInUse(const RTIRegion* region) const
-{
-    for (auto c = ObjectClasses->handled_begin(); c != ObjectClasses->handled_end(); ++c)
-        for (const auto& attribute : c->second->getHandleClassAttributeMap())
-            if (refersTo(*attribute.second, region))
-                return true;
-    for (auto i = Interactions->handled_begin(); i != Interactions->handled_end(); ++i)
-        if (refersTo(*i->second, region))
-            return true;
-    for (const auto& object : *objects)
-        for (const auto& attribute : object.second->getAttributes())
-            if (attribute.second->getRegion() == region)
-                return true;
-    return false;
-}
-
 void RootObject::deleteRegion(RegionHandle handle)
 {
-    const auto found = std::find_if(regions.begin(), regions.end(),
-                                    [&](const std::unique_ptr<RTIRegion>& r) { return r->getHandle() == handle; });
-    if (found == regions.end())
+    const auto entry = regionIndex.find(handle);
+    if (entry == regionIndex.end())
         throw RegionNotKnown("");
+    const RegionList::iterator found = entry->second.first;
     // Deleting it would leave a subscription or an association pointing at freed memory.
-    if (isRegionInUse(found->get()))
+    if ((*found)->getUseCount() != 0)
         throw RegionInUse("");
+    if (--entry->second.count == 0)
+        regionIndex.erase(entry);
+    else
+        entry->second.first = std::find_if(std::next(found), regions.end(),
+                                           [&](const std::unique_ptr<RTIRegion>& r) { return r->getHandle() == handle; });
     regions.erase(found);
     regionHandles.free(handle);
     D.Out(pdDebug, "Region %u deleted.", handle);

@@ -30,6 +30,20 @@ Subscribable::~Subscribable()
 {
     if (!subscribers.empty())
         D.Out(pdError, "Subscribers list not empty at termination.");
+    for (const Subscriber& s : subscribers)
+        dropUse(s);
+}
+
+void Subscribable::addUse(const Subscriber& s)
+{
+    if (s.getRegion() != nullptr)
+        s.getRegion()->addUse();
+}
+
+void Subscribable::dropUse(const Subscriber& s)
+{
+    if (s.getRegion() != nullptr)
+        s.getRegion()->dropUse();
 }
 
 bool Subscribable::isSubscribed(FederateHandle federate, const RTIRegion* region) const
@@ -51,7 +65,14 @@ void Subscribable::subscribe(FederateHandle federate, const RTIRegion* region)
     }
     checkFederateAccess(federate, "Subscribe");
     subscribers.emplace_back(federate, region);
-    ++entriesOf[federate];
+    try {
+        ++entriesOf[federate];
+    }
+    catch (...) {
+        subscribers.pop_back();
+        throw;
+    }
+    addUse(subscribers.back());
 }
 
 void Subscribable::unsubscribe(FederateHandle federate, const RTIRegion* region)
@@ -60,6 +81,7 @@ void Subscribable::unsubscribe(FederateHandle federate, const RTIRegion* region)
                                  [&](const Subscriber& s) { return s.equals(federate, region); });
     if (it == subscribers.end())
         return;
+    dropUse(*it);
     subscribers.erase(it);
     const auto count = entriesOf.find(federate);
     if (--count->second == 0)
@@ -70,9 +92,11 @@ void Subscribable::unsubscribe(FederateHandle federate)
 {
     if (entriesOf.erase(federate) == 0)
         return;
-    subscribers.erase(std::remove_if(subscribers.begin(), subscribers.end(),
-                                     [&](const Subscriber& s) { return s.getHandle() == federate; }),
-                      subscribers.end());
+    const auto ofFederate = [&](const Subscriber& s) { return s.getHandle() == federate; };
+    for (const Subscriber& s : subscribers)
+        if (ofFederate(s))
+            dropUse(s);
+    subscribers.erase(std::remove_if(subscribers.begin(), subscribers.end(), ofFederate), subscribers.end());
 }
 
 void Subscribable::addFederatesIfOverlap(ObjectClassBroadcastList& list, const RTIRegion* region,
