@@ -104,6 +104,15 @@ uid_t unusedUser()
     return 0;
 }
 
+// The threads of this process: the test's own, and a sanitizer's.
+size_t threadCount()
+{
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& e : standin::fs::directory_iterator("/proc/self/task"))
+        ++n;
+    return n;
+}
+
 struct Lives {
     const char* name;
     const char* script;  // nullptr: the stand-in answers everything until the link closes
@@ -202,7 +211,9 @@ TEST_F(Reap, CyclesGoOnFarPastAProcessLimit)
                 _exit(status);
             };
             const uid_t uid = unusedUser();
-            const rlimit limit{c.limit, c.limit};
+            // A sanitizer's own threads count too.
+            const rlim_t places = c.limit + static_cast<rlim_t>(threadCount()) - 1;
+            const rlimit limit{places, places};
             if (uid == 0 || setgid(uid) != 0 || setuid(uid) != 0 || setrlimit(RLIMIT_NPROC, &limit) != 0)
                 say("cannot become a user of its own under a process limit", 10);
             setenv("VELTRA_RTIA", standin::program(), 1);
@@ -283,14 +294,6 @@ constexpr int ownStatus = 42;
 
 std::string failure(const std::string& what) { return what + ": " + std::strerror(errno); }
 
-size_t threadCount()
-{
-    size_t n = 0;
-    for ([[maybe_unused]] const auto& e : standin::fs::directory_iterator("/proc/self/task"))
-        ++n;
-    return n;
-}
-
 // Makes `pid` the process id of this namespace's next process, when it is free.
 bool nextPidIs(pid_t pid)
 {
@@ -303,12 +306,13 @@ bool nextPidIs(pid_t pid)
     return done;
 }
 
-// Becomes `uid` under a limit of two processes (the federate and its local RTI process: no
-// thread can be added), keeping only the capability that chooses the next process id. An
-// empty text on success.
+// Becomes `uid` under a limit that leaves room for the federate's threads and its local RTI
+// process but no thread more, keeping only the capability that chooses the next process id.
+// An empty text on success.
 std::string becomeLimitedUser(uid_t uid)
 {
-    const rlimit limit{2, 2};
+    const rlim_t places = static_cast<rlim_t>(threadCount()) + 1;
+    const rlimit limit{places, places};
     if (uid == 0 || setrlimit(RLIMIT_NPROC, &limit) != 0 || prctl(PR_SET_KEEPCAPS, 1) != 0 || setgid(uid) != 0
         || setuid(uid) != 0)
         return failure("cannot become a user of its own under a process limit");
@@ -322,7 +326,7 @@ std::string becomeLimitedUser(uid_t uid)
 }
 
 // The federate, first process of a fresh pid and mount namespace. Ends the process.
-[[noreturn]] void federate(const Reuse& r, const standin::Folder& folder, uid_t user, int report)
+[[noreturn]] void runFederate(const Reuse& r, const standin::Folder& folder, uid_t user, int report)
 {
     if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
         || mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0)
@@ -405,7 +409,23 @@ std::string becomeLimitedUser(uid_t uid)
         say(report, "the federate's own child was collected by the library: " + failure("waitpid"), failed);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != ownStatus)
         say(report, "the federate's own child ended with status " + std::to_string(status), failed);
+    if (standin::pidfdCount() != 0)
+        say(report, "the library kept the pidfd of a process collected by the federate", failed);
     say(report, "", passed);
+}
+
+// Nothing may leave the federate but its report: this process is a copy of the test program.
+[[noreturn]] void federate(const Reuse& r, const standin::Folder& folder, uid_t user, int report)
+{
+    try {
+        runFederate(r, folder, user, report);
+    } catch (const RTI::Exception& e) {
+        say(report, std::string(e._name) + " " + (e._reason != nullptr ? e._reason : ""), failed);
+    } catch (const std::exception& e) {
+        say(report, e.what(), failed);
+    } catch (...) {
+        say(report, "an exception", failed);
+    }
 }
 
 class ReusedPid : public Reap, public testing::WithParamInterface<Reuse> {};
