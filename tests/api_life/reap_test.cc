@@ -349,6 +349,8 @@ std::string becomeLimitedUser(uid_t uid)
             say(report, why, skipped);
     }
     const size_t threads = threadCount();
+    // Copies of the pidfds that the test program's waiting threads held when it forked.
+    const size_t pidfds = standin::pidfdCount();
 
     auto* ambassador = new RTI::RTIambassador;
     const auto rtia = static_cast<pid_t>(ambassador->privateRefs->handle_RTIA);
@@ -409,7 +411,7 @@ std::string becomeLimitedUser(uid_t uid)
         say(report, "the federate's own child was collected by the library: " + failure("waitpid"), failed);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != ownStatus)
         say(report, "the federate's own child ended with status " + std::to_string(status), failed);
-    if (standin::pidfdCount() != 0)
+    if (standin::pidfdCount() != pidfds)
         say(report, "the library kept the pidfd of a process collected by the federate", failed);
     say(report, "", passed);
 }
