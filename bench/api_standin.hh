@@ -77,8 +77,11 @@ struct RawPeer {
         std::string option = "-f", fd = std::to_string(childEnd);
         char* argv[] = {program.data(), option.data(), fd.data(), nullptr};
         const platform::ProcessStarter starter(childEnd);
-        if (starter.start(program.c_str(), argv, pid) != 0)
+        platform::ChildProcess child;
+        if (starter.start(program.c_str(), argv, child) != 0)
             std::abort();
+        pid = child.pid;
+        close(child.pidfd);  // waited for by its id below: the bench collects no other child
         platform::netClose(childEnd);
     }
     ~RawPeer()

@@ -1,18 +1,27 @@
 #include "platform/process.hh"
 
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <limits.h>
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -21,21 +30,34 @@ namespace platform {
 
 namespace {
 
-// Children whose waiting thread could not be started (a thread limit reached); the flag
-// spares every later call the lock while the list is empty, as it nearly always is.
+// ---- Collecting ----
+
+// Children whose waiting thread could not be started (a thread limit reached), by pidfd; the
+// flag spares every later call the lock while the list is empty, as it nearly always is.
 std::mutex pendingLock;
-std::vector<pid_t> pending;
+std::vector<int> pending;
 std::atomic<bool> anyPending{false};
 
-// True once the child's end is collected, here or elsewhere (the federate may wait for its
-// own children): either way nothing is left to wait for.
-bool collected(pid_t pid)
+// True once the child's end is collected, here or by the federate (which may wait for its own
+// children): either way nothing is left to wait for, and the pidfd never names another process.
+// `flags` is WNOHANG for a look, 0 to wait.
+bool collected(int pidfd, int flags)
 {
-    pid_t r;
+    siginfo_t info;
+    std::memset(&info, 0, sizeof info);  // si_pid stays 0 when a look finds it running
+    int r;
     do
-        r = waitpid(pid, nullptr, WNOHANG);
+        r = waitid(P_PIDFD, static_cast<id_t>(pidfd), &info, WEXITED | flags);
     while (r < 0 && errno == EINTR);
-    return r != 0;
+    return r != 0 || info.si_pid != 0;  // ECHILD: the federate collected it first
+}
+
+bool closedOnceCollected(int pidfd)
+{
+    if (!collected(pidfd, WNOHANG))
+        return false;
+    close(pidfd);
+    return true;
 }
 
 void collectPending()
@@ -43,21 +65,22 @@ void collectPending()
     if (!anyPending.load())
         return;
     const std::lock_guard<std::mutex> lock(pendingLock);
-    pending.erase(std::remove_if(pending.begin(), pending.end(), collected), pending.end());
+    pending.erase(std::remove_if(pending.begin(), pending.end(), closedOnceCollected), pending.end());
     anyPending = !pending.empty();
 }
 
 void* waitForOne(void* child)
 {
-    const auto pid = static_cast<pid_t>(reinterpret_cast<intptr_t>(child));
-    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
+    const auto pidfd = static_cast<int>(reinterpret_cast<intptr_t>(child));
+    collected(pidfd, 0);
+    close(pidfd);
     return nullptr;
 }
 
-// A detached thread blocked in waitpid for `pid`, with every signal blocked so that the
-// process's handlers keep running on the federate's own threads. False when none can start.
-bool startWaiter(pid_t pid)
+// A detached thread blocked in waitid for the one child `pidfd` names, with every signal
+// blocked so that the process's handlers keep running on the federate's own threads. False
+// when none can start.
+bool startWaiter(int pidfd)
 {
     pthread_attr_t attr;
     if (pthread_attr_init(&attr) != 0)
@@ -68,66 +91,211 @@ bool startWaiter(pid_t pid)
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &old);  // inherited by the new thread only
     pthread_t thread;
-    const int error = pthread_create(&thread, &attr, waitForOne, reinterpret_cast<void*>(static_cast<intptr_t>(pid)));
+    const int error = pthread_create(&thread, &attr, waitForOne, reinterpret_cast<void*>(static_cast<intptr_t>(pidfd)));
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
     pthread_attr_destroy(&attr);
     return error == 0;
 }
 
+// ---- Starting ----
+//
+// The child is made by clone with CLONE_PIDFD, so that its pidfd exists before the caller
+// learns its id: a pidfd opened from the id afterwards could name another process, should the
+// federate collect an early-ended child and its id come round in between. As posix_spawn
+// does, the child runs on a stack of its own in the caller's memory (CLONE_VM: nothing is
+// copied, whatever the federate's size) and the caller waits until it has run the program or
+// given up (CLONE_VFORK), so its outcome is known at return. Sharing the caller's memory while
+// the caller's other threads may hold locks, the child makes system calls only, through
+// syscall(), which no sanitizer intercepts.
+
+// The kernel's signal set and action, as the system calls take them (64-bit hosts).
+using KernelSigset = uint64_t;
+static_assert(_NSIG - 1 <= 64, "signals beyond 64");
+struct KernelAction {
+    uintptr_t handler;  // 0 default, 1 ignored, else a handler
+    unsigned long flags;
+    uintptr_t restorer;
+    KernelSigset mask;
+};
+
+// What the child needs, made ready by the caller, and what it says back.
+struct Launch {
+    const char* const* files;  // tried in order
+    size_t count;
+    char* const* argv;
+    char* const* envp;
+    int inheritedFd;
+    int firstRealtime;  // signals from 32 below it are the C library's own
+    KernelSigset mask;  // the caller's signal mask, for the program
+    int error;          // set by the child: why no program runs
+};
+
+// The new process, from clone to the program. Never returns.
+[[noreturn]] __attribute__((no_sanitize("address", "thread", "undefined"))) int launch(void* argument)
+{
+    Launch& l = *static_cast<Launch*>(argument);
+    // A handler of the federate must not run here, in its memory: each caught signal goes back
+    // to its default (the C library's own to ignored), as the program starts with them anyway.
+    for (int sig = 1; sig < _NSIG; ++sig) {
+        KernelAction action{};
+        if (syscall(SYS_rt_sigaction, sig, nullptr, &action, sizeof(KernelSigset)) != 0 || action.handler <= 1)
+            continue;
+        KernelAction reset{};
+        reset.handler = sig >= 32 && sig < l.firstRealtime ? 1 : 0;
+        syscall(SYS_rt_sigaction, sig, &reset, nullptr, sizeof(KernelSigset));
+    }
+    syscall(SYS_rt_sigprocmask, SIG_SETMASK, &l.mask, nullptr, sizeof(KernelSigset));
+
+    // Clearing close-on-exec here makes the descriptor inheritable in this process only.
+    int error = 0;
+    if (syscall(SYS_fcntl, l.inheritedFd, F_SETFD, 0) != 0) {
+        error = errno;
+    } else {
+        // The search of PATH: a file that is there but cannot be run ends it, unless it only
+        // could not be entered (then the search goes on and that is what is reported).
+        bool denied = false;
+        size_t i = 0;
+        for (; i < l.count; ++i) {
+            syscall(SYS_execve, l.files[i], l.argv, l.envp);
+            error = errno;
+            if (error == EACCES)
+                denied = true;
+            else if (error != ENOENT && error != ESTALE && error != ENOTDIR && error != ENODEV && error != ETIMEDOUT)
+                break;
+        }
+        if (i == l.count && denied)
+            error = EACCES;
+    }
+    l.error = error != 0 ? error : ENOENT;
+    syscall(SYS_exit_group, 127);
+    __builtin_unreachable();
+}
+
+// The files tried for `program`, as execvp does: the name itself when it holds a '/', else
+// each directory of PATH (the system's default when it is unset; an empty entry is the
+// current directory) followed by the name. 0 or the error number.
+int filesFor(const char* program, std::vector<std::string>& files)
+{
+    if (program[0] == '\0')
+        return ENOENT;
+    if (std::strchr(program, '/') != nullptr) {
+        files.emplace_back(program);
+        return 0;
+    }
+    if (std::strlen(program) > NAME_MAX)
+        return ENAMETOOLONG;
+    const char* path = std::getenv("PATH");
+    std::string_view rest = path != nullptr ? path : "/bin:/usr/bin";
+    for (;;) {
+        const size_t colon = rest.find(':');
+        const std::string_view dir = rest.substr(0, colon);
+        files.push_back(dir.empty() ? std::string(program) : std::string(dir) + '/' + program);
+        if (colon == std::string_view::npos)
+            return 0;
+        rest.remove_prefix(colon + 1);
+    }
+}
+
+// The child's stack, with a guard page below it.
+class ChildStack {
+public:
+    static constexpr size_t size = 64 * 1024;  // the child only makes system calls
+    ChildStack()
+        : base_(mmap(nullptr, guard() + size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0))
+    {
+        if (base_ != MAP_FAILED && mprotect(base_, guard(), PROT_NONE) != 0) {
+            munmap(base_, guard() + size);
+            base_ = MAP_FAILED;
+        }
+    }
+    ~ChildStack()
+    {
+        if (base_ != MAP_FAILED)
+            munmap(base_, guard() + size);
+    }
+    ChildStack(const ChildStack&) = delete;
+    ChildStack& operator=(const ChildStack&) = delete;
+    // The top, where a stack that grows down starts; null when none could be mapped.
+    void* top() const { return base_ != MAP_FAILED ? static_cast<char*>(base_) + guard() + size : nullptr; }
+
+private:
+    static size_t guard() { return static_cast<size_t>(sysconf(_SC_PAGESIZE)); }
+    void* base_;
+};
+
+// The C library's own clone. A sanitizer's replacement treats every child as a fork and
+// redoes its bookkeeping in the child, which here would be the caller's own memory.
+using CloneFunction = int (*)(int (*)(void*), void*, int, void*, ...);
+CloneFunction libcClone()
+{
+    static const CloneFunction function = [] {
+        void* libc = dlopen("libc.so.6", RTLD_NOW | RTLD_NOLOAD);
+        void* found = libc != nullptr ? dlsym(libc, "clone") : nullptr;
+        if (libc != nullptr)
+            dlclose(libc);
+        return found != nullptr ? reinterpret_cast<CloneFunction>(found) : &clone;
+    }();
+    return function;
+}
+
 } // namespace
 
-void reapChild(long pid) noexcept
+void reapChild(int pidfd) noexcept
 {
     try {
         collectPending();
-        if (pid <= 0 || collected(static_cast<pid_t>(pid)) || startWaiter(static_cast<pid_t>(pid)))
+        if (pidfd < 0 || closedOnceCollected(pidfd) || startWaiter(pidfd))
             return;
         const std::lock_guard<std::mutex> lock(pendingLock);
-        pending.push_back(static_cast<pid_t>(pid));
+        pending.push_back(pidfd);
         anyPending = true;
     } catch (...) {
-        // Out of memory for the list: a zombie is left rather than failing a destructor.
+        // Out of memory for the list: a zombie is left rather than failing a destructor, but
+        // no descriptor.
+        close(pidfd);
     }
 }
 
-ProcessStarter::ProcessStarter(int inheritedFd) : actions_(nullptr), error_(0)
-{
-    auto* actions = new (std::nothrow) posix_spawn_file_actions_t;
-    if (actions == nullptr) {
-        error_ = ENOMEM;
-        return;
-    }
-    error_ = posix_spawn_file_actions_init(actions);
-    if (error_ != 0) {
-        delete actions;
-        return;
-    }
-    actions_ = actions;
-    // Duplicating a descriptor onto itself in the child clears its close-on-exec flag there only.
-    error_ = inheritedFd < 0 ? EBADF : posix_spawn_file_actions_adddup2(actions, inheritedFd, inheritedFd);
-}
+ProcessStarter::ProcessStarter(int inheritedFd) : inheritedFd_(inheritedFd), error_(inheritedFd < 0 ? EBADF : 0) {}
 
-ProcessStarter::~ProcessStarter()
-{
-    if (auto* actions = static_cast<posix_spawn_file_actions_t*>(actions_)) {
-        posix_spawn_file_actions_destroy(actions);
-        delete actions;
-    }
-}
-
-int ProcessStarter::start(const char* program, char* const argv[], long& pid) const
+int ProcessStarter::start(const char* program, char* const argv[], ChildProcess& child) const
 {
     if (error_ != 0)
         return error_;
     collectPending();  // under a process limit, children already ended free their places first
-    const auto* actions = static_cast<const posix_spawn_file_actions_t*>(actions_);
-    pid_t child = -1;
-    const int result = std::strchr(program, '/') != nullptr
-                           ? posix_spawn(&child, program, actions, nullptr, argv, environ)
-                           : posix_spawnp(&child, program, actions, nullptr, argv, environ);
-    if (result == 0)
-        pid = child;
-    return result;
+    std::vector<std::string> files;
+    std::vector<const char*> names;
+    try {
+        if (const int error = filesFor(program, files); error != 0)
+            return error;
+        for (const std::string& file : files)
+            names.push_back(file.c_str());
+    } catch (const std::bad_alloc&) {
+        return ENOMEM;
+    }
+    const ChildStack stack;
+    if (stack.top() == nullptr)
+        return ENOMEM;
+    Launch l{names.data(), names.size(), argv, environ, inheritedFd_, SIGRTMIN, 0, 0};
+
+    // Every signal blocked from before the clone, the C library's own too: none can reach a
+    // handler in the child before it has put the handlers back.
+    const KernelSigset all = ~KernelSigset{0};
+    syscall(SYS_rt_sigprocmask, SIG_SETMASK, &all, &l.mask, sizeof(KernelSigset));
+    int pidfd = -1;  // stored by the kernel where the parent's copy of the child's id would go
+    const int pid = libcClone()(launch, stack.top(), CLONE_VM | CLONE_VFORK | CLONE_PIDFD | SIGCHLD, &l, &pidfd);
+    const int cloneError = errno;
+    syscall(SYS_rt_sigprocmask, SIG_SETMASK, &l.mask, nullptr, sizeof(KernelSigset));
+    if (pid < 0)
+        return cloneError;
+    if (l.error != 0) {
+        collected(pidfd, 0);  // it has given up and ends at once
+        close(pidfd);
+        return l.error;
+    }
+    child.pid = pid;
+    child.pidfd = pidfd;
+    return 0;
 }
 
 } // namespace platform

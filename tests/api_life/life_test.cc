@@ -11,7 +11,13 @@
 
 #include <veltra/M_Classes.hh>
 
+#include <pthread.h>
+#include <signal.h>
+
+#include <cstdint>
 #include <memory>
+#include <sstream>
+#include <vector>
 
 namespace {
 
@@ -161,6 +167,78 @@ TEST_F(Life, TheLocalRTIProcessOutlivesItsAmbassador)
     EXPECT_EQ(kill(static_cast<pid_t>(t.pid), 0), 0);
     standin::writeFile(go, "");
     EXPECT_EQ(run.finish().end, 0);
+}
+
+// The start changes none of the federate's signal dispositions and leaves its mask as it was;
+// the program starts with the federate's mask and ignored signals, as any child would.
+TEST_F(Life, TheFederatesSignalHandlingIsLeftAsItWasAndHandedOn)
+{
+    struct Disposition {
+        uintptr_t handler;
+        int flags;
+        bool operator==(const Disposition&) const = default;
+    };
+    const auto dispositions = [] {
+        std::vector<Disposition> all;
+        for (int sig = 1; sig <= SIGRTMAX; ++sig) {
+            struct sigaction a{};
+            sigaction(sig, nullptr, &a);
+            all.push_back({reinterpret_cast<uintptr_t>(a.sa_handler), a.sa_flags});
+        }
+        return all;
+    };
+    const auto bits = [](const sigset_t& set) {
+        uint64_t b = 0;
+        for (int sig = 1; sig <= 64; ++sig)
+            if (sigismember(&set, sig) == 1)
+                b |= uint64_t{1} << (sig - 1);
+        return b;
+    };
+    // A federate with handlers of its own, an ignored signal and a blocked one.
+    struct sigaction caught{}, ignored{}, saved[3];
+    caught.sa_handler = [](int) {};
+    caught.sa_flags = SA_RESTART;
+    ignored.sa_handler = SIG_IGN;
+    ASSERT_EQ(sigaction(SIGUSR1, &caught, &saved[0]), 0);
+    ASSERT_EQ(sigaction(SIGCHLD, &caught, &saved[1]), 0);
+    ASSERT_EQ(sigaction(SIGWINCH, &ignored, &saved[2]), 0);
+    sigset_t blocked, mask, savedMask;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGUSR2);
+    ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &blocked, &savedMask), 0);
+    pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+    const std::vector<Disposition> before = dispositions();
+
+    const std::string go = folder / "go";
+    const Session run(folder, "signals", Script().opening().closing().waitFile(go));
+    run.select(env);
+    { RTI::RTIambassador ambassador; }
+    const Transcript t = run.read();
+    ASSERT_GT(t.pid, 0);
+    // Read while the program waits: its main thread's mask and ignored signals.
+    uint64_t programMask = 0, programIgnored = 0;
+    std::istringstream status(standin::readFile("/proc/" + std::to_string(t.pid) + "/status"));
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("SigBlk:", 0) == 0)
+            programMask = std::stoull(line.substr(7), nullptr, 16);
+        else if (line.rfind("SigIgn:", 0) == 0)
+            programIgnored = std::stoull(line.substr(7), nullptr, 16);
+    }
+    standin::writeFile(go, "");
+    EXPECT_EQ(run.finish().end, 0);
+
+    EXPECT_EQ(programMask, bits(mask));
+    EXPECT_NE(programIgnored & uint64_t{1} << (SIGWINCH - 1), 0u);
+    EXPECT_EQ(programIgnored & uint64_t{1} << (SIGUSR1 - 1), 0u);
+    EXPECT_TRUE(dispositions() == before) << "a signal disposition of the federate changed";
+    sigset_t after;
+    pthread_sigmask(SIG_SETMASK, nullptr, &after);
+    EXPECT_EQ(bits(after), bits(mask));
+
+    pthread_sigmask(SIG_SETMASK, &savedMask, nullptr);
+    sigaction(SIGUSR1, &saved[0], nullptr);
+    sigaction(SIGCHLD, &saved[1], nullptr);
+    sigaction(SIGWINCH, &saved[2], nullptr);
 }
 
 TEST_F(Life, TwoAmbassadorsKeepTheirOwnLinks)

@@ -7,10 +7,17 @@
 
 #include "ambassador/RTIambPrivateRefs.hh"
 
+#include <linux/capability.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <string>
@@ -77,6 +84,33 @@ bool ended(pid_t pid)
     char state = 0;
     long ppid = 0;
     return !readStat("/proc/" + std::to_string(pid), state, ppid) || ppid != getpid() || state == 'Z';
+}
+
+// A user id that no process of the machine has, so that a process limit counts one run's
+// processes only; 0 when none is found. Ids differ between the processes that ask.
+uid_t unusedUser()
+{
+    for (uint64_t k = 0; k < 64; ++k) {
+        const uint64_t candidate = 100000 + static_cast<uint64_t>(getpid()) + k * 4194304;
+        bool used = false;
+        for (const auto& entry : standin::fs::directory_iterator("/proc")) {
+            struct stat st;
+            if (stat(entry.path().c_str(), &st) == 0 && st.st_uid == candidate)
+                used = true;
+        }
+        if (!used)
+            return static_cast<uid_t>(candidate);
+    }
+    return 0;
+}
+
+// The threads of this process: the test's own, and a sanitizer's.
+size_t threadCount()
+{
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& e : standin::fs::directory_iterator("/proc/self/task"))
+        ++n;
+    return n;
 }
 
 struct Lives {
@@ -176,20 +210,10 @@ TEST_F(Reap, CyclesGoOnFarPastAProcessLimit)
                 (void)ignored;
                 _exit(status);
             };
-            // A user no other process has: the limit counts this run's processes only.
-            uid_t uid = 0;
-            for (uint64_t k = 0; uid == 0 && k < 64; ++k) {
-                const uint64_t candidate = 100000 + static_cast<uint64_t>(getpid()) + k * 4194304;
-                bool used = false;
-                for (const auto& entry : standin::fs::directory_iterator("/proc")) {
-                    struct stat st;
-                    if (stat(entry.path().c_str(), &st) == 0 && st.st_uid == candidate)
-                        used = true;
-                }
-                if (!used)
-                    uid = static_cast<uid_t>(candidate);
-            }
-            const rlimit limit{c.limit, c.limit};
+            const uid_t uid = unusedUser();
+            // A sanitizer's own threads count too.
+            const rlim_t places = c.limit + static_cast<rlim_t>(threadCount()) - 1;
+            const rlimit limit{places, places};
             if (uid == 0 || setgid(uid) != 0 || setuid(uid) != 0 || setrlimit(RLIMIT_NPROC, &limit) != 0)
                 say("cannot become a user of its own under a process limit", 10);
             setenv("VELTRA_RTIA", standin::program(), 1);
@@ -226,3 +250,233 @@ TEST_F(Reap, CyclesGoOnFarPastAProcessLimit)
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
     }
 }
+
+// ---- A process id that comes round to one of the federate's own children ----
+//
+// A federate that collects its children itself (waitpid(-1), or a SIGCHLD handler doing so)
+// may collect its local RTI process before the ambassador is destroyed; the process id is
+// then free and may come round to the federate's next child. The library must not collect
+// that child: its end belongs to the federate. Each case runs as the first process of a pid
+// namespace of its own, where the next process id can be chosen (/proc/sys/kernel/ns_last_pid).
+
+namespace {
+
+// Where the library's collection goes when the ambassador is destroyed.
+enum class Way {
+    waiter,     // the federate's child still runs: a thread would wait for it
+    immediate,  // the federate's child has ended: the check made at once would take it
+    pending,    // no thread can start: the next start goes through the kept children
+};
+
+struct Reuse {
+    const char* name;
+    Way way;
+};
+
+const Reuse reuses[] = {
+    {"running_child_waiting_thread", Way::waiter},
+    {"ended_child_immediate_check", Way::immediate},
+    {"ended_child_no_thread", Way::pending},
+};
+
+void PrintTo(const Reuse& r, std::ostream* out) { *out << r.name; }
+
+constexpr int passed = 0, failed = 1, skipped = 77;
+constexpr int ownStatus = 42;
+
+// What one run inside the namespace says back: a line of text, then its end.
+[[noreturn]] void say(int report, const std::string& text, int status)
+{
+    const ssize_t ignored = write(report, text.data(), text.size());
+    (void)ignored;
+    _exit(status);
+}
+
+std::string failure(const std::string& what) { return what + ": " + std::strerror(errno); }
+
+// Makes `pid` the process id of this namespace's next process, when it is free.
+bool nextPidIs(pid_t pid)
+{
+    const int fd = open("/proc/sys/kernel/ns_last_pid", O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const std::string last = std::to_string(pid - 1);
+    const bool done = write(fd, last.data(), last.size()) == static_cast<ssize_t>(last.size());
+    close(fd);
+    return done;
+}
+
+// Becomes `uid` under a limit that leaves room for the federate's threads and its local RTI
+// process but no thread more, keeping only the capability that chooses the next process id.
+// An empty text on success.
+std::string becomeLimitedUser(uid_t uid)
+{
+    const rlim_t places = static_cast<rlim_t>(threadCount()) + 1;
+    const rlimit limit{places, places};
+    if (uid == 0 || setrlimit(RLIMIT_NPROC, &limit) != 0 || prctl(PR_SET_KEEPCAPS, 1) != 0 || setgid(uid) != 0
+        || setuid(uid) != 0)
+        return failure("cannot become a user of its own under a process limit");
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    data[CAP_TO_INDEX(CAP_CHECKPOINT_RESTORE)].effective = CAP_TO_MASK(CAP_CHECKPOINT_RESTORE);
+    data[CAP_TO_INDEX(CAP_CHECKPOINT_RESTORE)].permitted = CAP_TO_MASK(CAP_CHECKPOINT_RESTORE);
+    if (syscall(SYS_capset, &header, data) != 0)
+        return failure("cannot keep CAP_CHECKPOINT_RESTORE (Linux 5.9) alone");
+    return "";
+}
+
+// The federate, first process of a fresh pid and mount namespace. Ends the process.
+[[noreturn]] void runFederate(const Reuse& r, const standin::Folder& folder, uid_t user, int report)
+{
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+        || mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0)
+        say(report, failure("cannot mount the namespace's own /proc"), skipped);
+    // The local RTI process ends by itself once the opening is answered; under the limit
+    // it answers the closing too and ends only when told, so that the library keeps it.
+    const std::string go = folder / "go";
+    const std::string script = folder / "reuse.script";
+    standin::writeFile(script, r.way == Way::pending ? "expect 1\nanswer\nexpect 2\nanswer\nwait-file " + go + "\n"
+                                                     : "expect 1\nanswer\nexit 0\n");
+    setenv("VELTRA_RTIA", standin::program(), 1);
+    setenv("VELTRA_RTIA_SCRIPT", script.c_str(), 1);
+    unsetenv("VELTRA_RTIA_TRANSCRIPT");
+    if (r.way == Way::pending) {
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // the stand-in's leak check needs a thread
+        if (chown(folder.path().c_str(), user, user) != 0 || chown(script.c_str(), user, user) != 0)
+            say(report, failure("chown"), failed);
+        const std::string why = becomeLimitedUser(user);
+        if (!why.empty())
+            say(report, why, skipped);
+    }
+    const size_t threads = threadCount();
+    // Copies of the pidfds that the test program's waiting threads held when it forked.
+    const size_t pidfds = standin::pidfdCount();
+
+    auto* ambassador = new RTI::RTIambassador;
+    const auto rtia = static_cast<pid_t>(ambassador->privateRefs->handle_RTIA);
+    if (r.way == Way::pending) {
+        pthread_t thread;
+        if (pthread_create(&thread, nullptr, [](void*) -> void* { return nullptr; }, nullptr) == 0)
+            say(report, "a thread can still be started: the limit does not hold", failed);
+        delete ambassador;  // the local RTI process still runs and no thread can wait for it
+        ambassador = nullptr;
+        standin::writeFile(go, "");
+    }
+
+    // The federate collects its children itself, its local RTI process among them.
+    int status = 0;
+    pid_t got = waitpid(-1, &status, 0);
+    if (got != rtia)
+        say(report, "waitpid(-1) gave " + std::to_string(got) + ", not the local RTI process " + std::to_string(rtia),
+            failed);
+    // Its next child of its own takes the same process id.
+    if (!nextPidIs(rtia))
+        say(report, failure("cannot choose the next process id"), skipped);
+    int hold[2];
+    if (pipe2(hold, O_CLOEXEC) != 0)
+        say(report, failure("pipe2"), failed);
+    const pid_t own = fork();
+    if (own == 0) {
+        close(hold[1]);
+        char byte;
+        while (r.way == Way::waiter && read(hold[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+        _exit(ownStatus);
+    }
+    close(hold[0]);
+    if (own != rtia)
+        say(report, "the federate's child got " + std::to_string(own) + ", not " + std::to_string(rtia), failed);
+    siginfo_t info;
+    if (r.way != Way::waiter)  // ended, not collected
+        while (waitid(P_PID, static_cast<id_t>(own), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+        }
+
+    if (r.way == Way::pending) {
+        try {
+            RTI::RTIambassador another;  // no place left for its process: refused after the kept ones are seen to
+        } catch (const RTI::Exception&) {
+        }
+    } else {
+        delete ambassador;  // its closing fails: the link's far end is gone
+    }
+    close(hold[1]);  // the running child ends now
+    while (waitid(P_PID, static_cast<id_t>(own), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+    }
+    // Once no thread of the library is left, nothing can collect the child any more.
+    while (threadCount() > threads)
+        usleep(1000);
+
+    got = waitpid(own, &status, WNOHANG);
+    if (got != own)
+        say(report, "the federate's own child was collected by the library: " + failure("waitpid"), failed);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != ownStatus)
+        say(report, "the federate's own child ended with status " + std::to_string(status), failed);
+    if (standin::pidfdCount() != pidfds)
+        say(report, "the library kept the pidfd of a process collected by the federate", failed);
+    say(report, "", passed);
+}
+
+// Nothing may leave the federate but its report: this process is a copy of the test program.
+[[noreturn]] void federate(const Reuse& r, const standin::Folder& folder, uid_t user, int report)
+{
+    try {
+        runFederate(r, folder, user, report);
+    } catch (const RTI::Exception& e) {
+        say(report, std::string(e._name) + " " + (e._reason != nullptr ? e._reason : ""), failed);
+    } catch (const std::exception& e) {
+        say(report, e.what(), failed);
+    } catch (...) {
+        say(report, "an exception", failed);
+    }
+}
+
+class ReusedPid : public Reap, public testing::WithParamInterface<Reuse> {};
+
+} // namespace
+
+TEST_P(ReusedPid, TheFederatesOwnChildOnTheSamePidIsLeftToIt)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root: makes a pid namespace and chooses its process ids";
+    const Reuse& r = GetParam();
+    int report[2];
+    ASSERT_EQ(pipe2(report, O_CLOEXEC), 0);
+    const pid_t middle = fork();
+    ASSERT_GE(middle, 0);
+    if (middle == 0) {
+        close(report[0]);
+        const uid_t user = unusedUser();
+        if (unshare(CLONE_NEWPID | CLONE_NEWNS) != 0)
+            say(report[1], failure("unshare(CLONE_NEWPID | CLONE_NEWNS)"), skipped);
+        const pid_t first = fork();
+        if (first == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);  // the watchdog below ends the whole namespace
+            federate(r, folder, user, report[1]);
+        }
+        if (first < 0)
+            say(report[1], failure("fork into the namespace"), failed);
+        alarm(120);  // only a hang reaches it
+        int status = 0;
+        while (waitpid(first, &status, 0) < 0 && errno == EINTR) {
+        }
+        _exit(WIFEXITED(status) ? WEXITSTATUS(status) : failed);
+    }
+    close(report[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) != 0;)
+        if (n > 0)
+            text.append(buffer, static_cast<size_t>(n));
+        else if (errno != EINTR)
+            break;
+    close(report[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(middle, &status, 0), middle);
+    ASSERT_TRUE(WIFEXITED(status)) << "the namespace's watchdog fired or it crashed";
+    if (WEXITSTATUS(status) == skipped)
+        GTEST_SKIP() << "needs root and pid namespaces: " << text;
+    EXPECT_EQ(WEXITSTATUS(status), passed) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ReusedPid, testing::ValuesIn(reuses),
+                         [](const testing::TestParamInfo<Reuse>& info) { return std::string(info.param.name); });

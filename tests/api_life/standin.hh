@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -311,8 +312,26 @@ inline std::set<int> inheritableDescriptors()
     return fds;
 }
 
+// Descriptors of this process that hold a process (pidfds).
+inline size_t pidfdCount()
+{
+    size_t n = 0;
+    for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code gone;
+        n += fs::read_symlink(e.path(), gone).string().find("pidfd") != std::string::npos;
+    }
+    return n;
+}
+
+// The descriptors this process has open, counted once the library holds no pidfd: it keeps
+// one for each local RTI process until a thread of its own has collected that process's end,
+// a moment after the process ends. For use with no ambassador alive; the deadline is a
+// watchdog that only a pidfd never closed reaches.
 inline size_t openDescriptorCount()
 {
+    const time_t deadline = time(nullptr) + 30;
+    while (pidfdCount() != 0 && time(nullptr) <= deadline)
+        usleep(1000);
     size_t n = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/fd"))
         ++n;

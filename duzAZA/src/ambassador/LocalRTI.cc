@@ -35,7 +35,7 @@ std::vector<std::string> localRTICandidates()
     return candidates;
 }
 
-long startLocalRTI(int childEnd)
+platform::ChildProcess startLocalRTI(int childEnd)
 {
     const std::vector<std::string> candidates = localRTICandidates();
     const platform::ProcessStarter starter(childEnd);
@@ -48,10 +48,10 @@ long startLocalRTI(int childEnd)
     int error = 0;
     for (std::string candidate : candidates) {
         char* argv[] = {candidate.data(), option.data(), descriptor.data(), nullptr};
-        long pid = -1;
-        error = starter.start(candidate.c_str(), argv, pid);
+        platform::ChildProcess child;
+        error = starter.start(candidate.c_str(), argv, child);
         if (error == 0)
-            return pid;
+            return child;
     }
     throw RTI::RTIinternalError(
         ("CreateProcess - GetLastError()=<" + std::to_string(error) + "> Cannot connect to RTIA.exe").c_str());

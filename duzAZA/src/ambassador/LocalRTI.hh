@@ -2,6 +2,8 @@
 #ifndef DUZAZA_LOCALRTI_HH_INCLUDED
 #define DUZAZA_LOCALRTI_HH_INCLUDED
 
+#include "platform/process.hh"
+
 #include <string>
 #include <vector>
 
@@ -14,10 +16,11 @@ namespace ambassador {
 std::vector<std::string> localRTICandidates();
 
 // Starts the first candidate that can be started as `candidate -f <childEnd>`, the child
-// inheriting `childEnd` and no other descriptor of this process; returns its process id.
-// Raises RTI::RTIinternalError when none can be started (with the error number of the last
-// attempt) or the start cannot be prepared. `childEnd` stays open: the caller closes it.
-long startLocalRTI(int childEnd);
+// inheriting `childEnd` and no other descriptor of this process; returns the child (its id
+// and the pidfd that holds it, which the caller then owns). Raises RTI::RTIinternalError when
+// none can be started (with the error number of the last attempt) or the start cannot be
+// prepared. `childEnd` stays open: the caller closes it.
+platform::ChildProcess startLocalRTI(int childEnd);
 
 } // namespace ambassador
 } // namespace veltra

@@ -29,7 +29,7 @@ bool linkBroke(const veltra::NetworkError& e)
 } // namespace
 
 RTIambPrivateRefs::RTIambPrivateRefs()
-    : handle_RTIA(-1), fed_amb(nullptr), is_reentrant(false), _theRootObj(nullptr), socketUn(nullptr)
+    : handle_RTIA(-1), pidfd_RTIA(-1), fed_amb(nullptr), is_reentrant(false), _theRootObj(nullptr), socketUn(nullptr)
 {
 }
 

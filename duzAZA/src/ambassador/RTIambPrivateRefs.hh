@@ -66,7 +66,9 @@ private:
     void sendAndReceive(veltra::Message& request, veltra::Message& answer);
 
 public:
-    long handle_RTIA;                   // process id of the local RTI process; reaped once it ends, never blocked on
+    long handle_RTIA;                   // process id of the local RTI process, kept for reference; never waited on
+    int pidfd_RTIA;                     // the local RTI process's pidfd, held by the ambassador, which hands it to
+                                        // the reaper: the process is collected once it ends, never blocked on
     RTI::FederateAmbassador* fed_amb;   // the federate's callbacks, borrowed (set by the join)
     bool is_reentrant;
     veltra::RootObject* _theRootObj;    // unused by the library

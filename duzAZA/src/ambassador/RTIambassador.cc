@@ -50,7 +50,9 @@ RTI::RTIambassador::RTIambassador() : privateData(nullptr), privateRefs(nullptr)
     }
     {
         const ChildEnd childEnd(childFd);
-        refs->handle_RTIA = veltra::ambassador::startLocalRTI(childEnd.fd());
+        const platform::ChildProcess child = veltra::ambassador::startLocalRTI(childEnd.fd());
+        refs->handle_RTIA = child.pid;
+        refs->pidfd_RTIA = child.pidfd;
     }
 
     veltra::M_Open_Connexion request, answer;
@@ -62,9 +64,9 @@ RTI::RTIambassador::RTIambassador() : privateData(nullptr), privateRefs(nullptr)
     } catch (...) {
         // The link closes with the link object; the process then ends by itself and its end
         // is collected, as after a destruction.
-        const long pid = refs->handle_RTIA;
+        const int pidfd = refs->pidfd_RTIA;
         refs.reset();
-        platform::reapChild(pid);
+        platform::reapChild(pidfd);
         throw;
     }
 
@@ -90,7 +92,7 @@ RTI::RTIambassador::~RTIambassador()
     }
     // Closing the link lets the local RTI process end by itself; its end is then collected
     // without waiting here, so no zombie is left behind.
-    const long pid = privateRefs->handle_RTIA;
+    const int pidfd = privateRefs->pidfd_RTIA;
     delete privateRefs;
-    platform::reapChild(pid);
+    platform::reapChild(pidfd);
 }
