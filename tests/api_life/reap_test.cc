@@ -86,6 +86,20 @@ bool ended(pid_t pid)
     return !readStat("/proc/" + std::to_string(pid), state, ppid) || ppid != getpid() || state == 'Z';
 }
 
+// Everything a child reports on a pipe, up to its end; the pipe is then closed.
+std::string readAllAndClose(int fd)
+{
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) != 0;)
+        if (n > 0)
+            text.append(buffer, static_cast<size_t>(n));
+        else if (errno != EINTR)
+            break;
+    close(fd);
+    return text;
+}
+
 // A user id that no process of the machine has, so that a process limit counts one run's
 // processes only; 0 when none is found. Ids differ between the processes that ask.
 uid_t unusedUser()
@@ -237,14 +251,7 @@ TEST_F(Reap, CyclesGoOnFarPastAProcessLimit)
             say("", 0);
         }
         close(report[1]);
-        std::string text;
-        char buffer[256];
-        for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) != 0;)
-            if (n > 0)
-                text.append(buffer, static_cast<size_t>(n));
-            else if (errno != EINTR)
-                break;
-        close(report[0]);
+        const std::string text = readAllAndClose(report[0]);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
@@ -462,14 +469,7 @@ TEST_P(ReusedPid, TheFederatesOwnChildOnTheSamePidIsLeftToIt)
         _exit(WIFEXITED(status) ? WEXITSTATUS(status) : failed);
     }
     close(report[1]);
-    std::string text;
-    char buffer[256];
-    for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) != 0;)
-        if (n > 0)
-            text.append(buffer, static_cast<size_t>(n));
-        else if (errno != EINTR)
-            break;
-    close(report[0]);
+    const std::string text = readAllAndClose(report[0]);
     int status = 0;
     ASSERT_EQ(waitpid(middle, &status, 0), middle);
     ASSERT_TRUE(WIFEXITED(status)) << "the namespace's watchdog fired or it crashed";
