@@ -3,7 +3,9 @@
 #include "ByteOrder.hh"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 namespace rurudu {
@@ -38,7 +40,7 @@ MessageBuffer::MessageBuffer(uint32_t n)
 
 MessageBuffer::~MessageBuffer()
 {
-    delete[] buffer;
+    std::free(buffer);
 }
 
 void MessageBuffer::initialize()
@@ -50,21 +52,20 @@ void MessageBuffer::initialize()
     readOffset = reservedBytes;
 }
 
+// The storage comes from malloc so that a growth can be a realloc: the allocator may then
+// extend the block where it lies, or move a large one by remapping its pages, instead of
+// copying every byte already received.
 void MessageBuffer::reallocate(uint32_t n)
 {
     if (buffer != nullptr && bufferMaxSize >= n)
         return;
-    uint8_t* fresh = new uint8_t[n]; // on failure the old storage stays
-    uint8_t* old = buffer;
-    if (old != nullptr) {
-        uint32_t keep = writeOffset < bufferMaxSize ? writeOffset : bufferMaxSize;
-        std::memcpy(fresh, old, keep);
-    }
-    buffer = fresh;
+    const bool first = buffer == nullptr;
+    void* grown = std::realloc(buffer, n);
+    if (grown == nullptr) // the old storage stays
+        throw std::bad_alloc();
+    buffer = static_cast<uint8_t*>(grown);
     bufferMaxSize = n;
-    if (old != nullptr)
-        delete[] old;
-    else
+    if (first)
         updateReservedBytes();
 }
 

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -77,7 +78,72 @@ protected:
     void SetUp() override { alarm(240); }
 };
 
+// Reads one frame from the link without decoding it, as every receive does first.
+struct FrameReader : veltra::Message {
+    using veltra::Message::receiveFrame;
+};
+
+// The bytes now framed in the buffer.
+Bytes framedIn(rurudu::MessageBuffer& buffer) {
+    const auto* p = static_cast<const uint8_t*>(buffer(0));
+    return Bytes(p, p + buffer.size());
+}
+
 }  // namespace
+
+// The first large frame into a new buffer: the buffer grows while the frame
+// arrives, and holds at most one and a half frames at its peak, whether the
+// allocator grows it in place or by a copy (as under the sanitizers). A
+// buffer already large enough takes the next frame without allocating.
+TEST_F(Hold, TheFirstLargeFrameHoldsAtMostOneAndAHalfFrames) {
+    uint32_t items = 0;
+    const Bytes frame = largest::frame(Kind::HugeTag, 10u << 20, &items);
+    auto link = testlink::makeLink();
+    const pid_t pid = testlink::runChild([&] {
+        link.put(frame);
+        link.put(frame);
+        return 0;
+    });
+    rurudu::MessageBuffer buffer;
+    {
+        allocwatch::Scope watch;
+        FrameReader::receiveFrame(link.near.get(), buffer);
+        const double times = static_cast<double>(allocwatch::peak()) / static_cast<double>(frame.size());
+        EXPECT_LE(allocwatch::peak(), frame.size() * 3 / 2) << times << " times the frame";
+        std::printf("[ figures  ] the first frame's buffer at its peak: %.2f times the frame\n", times);
+    }
+    EXPECT_TRUE(framedIn(buffer) == frame);
+    {
+        allocwatch::Scope watch;
+        FrameReader::receiveFrame(link.near.get(), buffer);
+        EXPECT_EQ(allocwatch::count(), 0u);
+    }
+    EXPECT_TRUE(framedIn(buffer) == frame);
+    EXPECT_EQ(waitFor(pid), 0);
+}
+
+// A peer announces the largest frame, sends part of it and goes away: the
+// buffer grew with what arrived, not to what was announced. A header with a
+// few bytes leaves it below 128 KiB; after that it holds at most four times
+// what arrived.
+TEST_F(Hold, APartOfALargestFrameHoldsOnlyWhatItsBytesJustify) {
+    for (const uint32_t sent : {3u, 100u << 10, 1u << 20, 10u << 20, 17u << 20}) {
+        SCOPED_TRACE(sent);
+        wire::Encoder header;
+        Bytes part = header.frameWithLength(kFrame);
+        part.resize(5 + size_t{sent}, 'x');
+        auto link = testlink::makeLink();
+        const pid_t pid = testlink::runChild([&] {
+            link.put(part);
+            return 0;
+        });
+        link.far.reset();  // the child's copy ends the link when it is done
+        rurudu::MessageBuffer buffer;
+        EXPECT_THROW(FrameReader::receiveFrame(link.near.get(), buffer), veltra::NetworkError);
+        EXPECT_LE(buffer.maxSize(), std::max<size_t>(128u << 10, 4 * size_t{sent}));
+        EXPECT_EQ(waitFor(pid), 0);
+    }
+}
 
 // Receiving any frame of the largest size holds at most 4 times the frame:
 // the factory's buffer (counted as one frame) plus the message. Measured both

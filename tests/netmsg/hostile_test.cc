@@ -4,11 +4,17 @@
 // limit over real UDP sockets.
 #include "support.hh"
 
+#include "../messages/largest_frame.hh"
+
 #include <veltra/Exception.hh>
 #include <veltra/NM_Classes.hh>
 #include <veltra/NM_Factory.hh>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -166,6 +172,42 @@ TEST_F(Hostile, AHeaderAloneDoesNotGrowTheReceiveBuffer)
     NM_Message_Null m;
     EXPECT_THROW(m.receive(&link.near, buffer), NetworkError);
     EXPECT_LE(buffer.maxSize(), 128u * 1024);
+}
+
+// The first large frame into a new buffer holds at most one and a half frames
+// at its peak, however the allocator grows it; a buffer already large enough
+// takes the next one without allocating.
+TEST_F(Hostile, TheFirstLargeFrameHoldsAtMostOneAndAHalfFrames)
+{
+    struct FrameReader : NetworkMessage {
+        using NetworkMessage::receiveFrame;
+    };
+    uint32_t items = 0;
+    const wire::Bytes frame = largest::frame(largest::Kind::HugeTag, 10u << 20, &items);
+    TcpLink link;
+    const pid_t writer = fork();  // a process of its own: its sends are not this heap's
+    if (writer == 0) {
+        link.put(frame);
+        link.put(frame);
+        _exit(0);
+    }
+    auto framedNow = [&frame](rurudu::MessageBuffer& b) { return framed(b) == frame; };
+    rurudu::MessageBuffer buffer;
+    allocwatch::start();
+    FrameReader::receiveFrame(&link.near, buffer);
+    allocwatch::stop();
+    const double times = static_cast<double>(allocwatch::peak()) / static_cast<double>(frame.size());
+    EXPECT_LE(allocwatch::peak(), frame.size() * 3 / 2) << times << " times the frame";
+    std::printf("[ figures  ] the first frame's buffer at its peak: %.2f times the frame\n", times);
+    EXPECT_TRUE(framedNow(buffer));
+    allocwatch::start();
+    FrameReader::receiveFrame(&link.near, buffer);
+    allocwatch::stop();
+    EXPECT_EQ(allocwatch::count(), 0u);
+    EXPECT_TRUE(framedNow(buffer));
+    int status = -1;
+    EXPECT_EQ(waitpid(writer, &status, 0), writer);
+    EXPECT_EQ(status, 0);
 }
 
 // Memory that runs out while a received message is decoded: NetworkError,

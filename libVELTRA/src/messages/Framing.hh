@@ -21,20 +21,29 @@ inline uint32_t announcedLength(rurudu::MessageBuffer& buffer)
 }
 
 // Reads the rest of a frame whose header is in the buffer and whose announced `length` was
-// checked. The room grows with what has arrived (at most doubling it), not to the announced
-// length at once: a header alone must not make the buffer hold the largest frame. A buffer
-// already large enough takes the body in one read. The buffer's size is then the length.
+// checked. The room grows with what has arrived, not to the announced length at once: a header
+// alone must not make the buffer hold the largest frame. Each room is the length halved some
+// times, one halving fewer at each growth (the first room is 64 to 128 KiB), until a quarter of
+// the length has arrived; the next room is the whole length (at once below 256 KiB). The buffer
+// thus holds at most four times what has arrived past its first room; grown by a copy, it holds
+// at most 1.25 frames at once, and grown in place (the buffer reallocates) it copies nothing. A
+// buffer already large enough takes the body in one read. The buffer's size is then the length.
 template <class Link>
 void receiveBody(Link* socket, rurudu::MessageBuffer& buffer, uint32_t length)
 {
     constexpr uint32_t firstStep = 64 * 1024;
+    // The next room below the whole length is length >> halvings, while halvings is 2 or more.
+    unsigned halvings = 0;
+    while ((length >> (halvings + 1)) >= firstStep)
+        ++halvings;
     uint32_t got = rurudu::MessageBuffer::reservedBytes;
     while (got < length) {
         uint32_t room = buffer.maxSize();
         if (room < length) {
-            buffer.assumeSize(got);  // a growth keeps what has arrived
-            const uint64_t doubled = std::max<uint64_t>(uint64_t{got} * 2, firstStep);
-            room = buffer.resize(static_cast<uint32_t>(std::min<uint64_t>(doubled, length)));
+            while (halvings >= 2 && (length >> halvings) <= got)
+                --halvings;
+            buffer.assumeSize(got); // a growth keeps what has arrived
+            room = buffer.resize(halvings >= 2 ? length >> halvings : length);
         }
         room = std::min(room, length);
         socket->receive(static_cast<unsigned char*>(buffer(got)), room - got);
