@@ -35,7 +35,8 @@
 //   close               close this end of the link
 //   sleep <ms>          pause
 //   wait-file <path>    wait until the file exists (the test's signal to go on; time-out)
-//   timeout <ms>        time limit of every later read (default 10000)
+//   timeout <ms>        time limit of every later read (default 120000: a hang bound, which
+//                       a loaded machine never reaches; the tests' watchdogs fire first)
 //   exit <status>       end now with this status
 // At the end of the script the program ends with status 0.
 //
@@ -244,7 +245,7 @@ public:
 
 private:
     int fd_;
-    int timeoutMs_ = 10000;
+    int timeoutMs_ = 120000;
 };
 
 int32_t frameType(const Bytes& frame)
