@@ -9,12 +9,14 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace veltra::modelLimits {
 
 // Classes nested in one another; a top-level class is at level 1.
 inline constexpr unsigned maxClassNesting = 256;
-// Bytes of a class's qualified name, or of an attribute's or a parameter's name.
+// Bytes of a class's qualified name, of an attribute's or a parameter's name, and of any other
+// name a FED file gives (the reader keeps no longer name).
 inline constexpr std::size_t maxNameLength = 4096;
 // Object and interaction classes together.
 inline constexpr std::size_t maxClasses = 100'000;
@@ -35,16 +37,24 @@ struct ClassShape {
 
 // The tally of one model. Each step says whether the model stays within the limits once the
 // step is made: an empty text when it does, otherwise why not (and the tally is then spent).
+// A name is given as the text a reader holds and its length: a reader keeps at most
+// maxNameLength bytes of a longer name, whose length alone then counts.
 class Tally {
 public:
     // A class with the given own name under the parent (null: none); on success `shape` is
     // the new class's, holding copies of the parent's elements.
-    std::string addClass(const ClassShape* parent, const std::string& name, ClassShape& shape);
+    std::string addClass(const ClassShape* parent, std::string_view name, std::size_t length, ClassShape& shape);
+    std::string addClass(const ClassShape* parent, std::string_view name, ClassShape& shape)
+    {
+        return addClass(parent, name, name.size(), shape);
+    }
     // An attribute or parameter the class declares itself.
-    std::string addElement(ClassShape& owner, const std::string& name);
+    std::string addElement(ClassShape& owner, std::size_t nameLength);
 
     // Why a model of `classes` classes is refused before any is tallied (empty: it is not).
     static std::string tooManyClasses(std::size_t classes);
+    // Why a name that is none of the model's tallied names is refused (empty: it is not).
+    static std::string nameTooLong(std::size_t length);
 
 private:
     std::size_t classes = 0;

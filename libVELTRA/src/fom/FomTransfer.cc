@@ -60,7 +60,7 @@ bool tallyTree(modelLimits::Tally& tally, const std::vector<Record>& records, Ha
         for (const auto& element : elementsOf(record)) {
             if (!reason.empty())
                 break;
-            reason = tally.addElement(shape, element.getName());
+            reason = tally.addElement(shape, element.getName().size());
         }
         if (!reason.empty())
             refuse("object model too large: " + reason);

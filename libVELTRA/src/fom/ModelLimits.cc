@@ -24,7 +24,12 @@ std::string Tally::tooManyClasses(std::size_t classes)
     return classes > maxClasses ? "more than " + std::to_string(maxClasses) + " classes" : std::string();
 }
 
-std::string Tally::addClass(const ClassShape* parent, const std::string& name, ClassShape& shape)
+std::string Tally::nameTooLong(std::size_t length)
+{
+    return length > maxNameLength ? tooLong("a name", length) : std::string();
+}
+
+std::string Tally::addClass(const ClassShape* parent, std::string_view name, std::size_t length, ClassShape& shape)
 {
     if (classes == maxClasses)
         return tooManyClasses(classes + 1);
@@ -34,10 +39,10 @@ std::string Tally::addClass(const ClassShape* parent, const std::string& name, C
         return "classes nested deeper than " + std::to_string(maxClassNesting) + " levels";
     // Named as the class sets name it: under a root-named parent (or none) by its own name.
     const bool qualified = parent != nullptr && !parent->rootNamed;
-    if (name.size() > maxNameLength || (qualified && parent->nameLength + 1 > maxNameLength - name.size()))
-        return tooLong("a class name", qualified ? parent->nameLength + 1 + name.size() : name.size());
-    next.nameLength = qualified ? parent->nameLength + 1 + name.size() : name.size();
-    next.rootNamed = !qualified && ObjectClassSet::isRootName(name);
+    if (length > maxNameLength || (qualified && parent->nameLength + 1 > maxNameLength - length))
+        return tooLong("a class name", qualified ? parent->nameLength + 1 + length : length);
+    next.nameLength = qualified ? parent->nameLength + 1 + length : length;
+    next.rootNamed = !qualified && length == name.size() && ObjectClassSet::isRootName(std::string(name));
     if (parent != nullptr) {
         next.elements = parent->elements;
         next.elementNameBytes = parent->elementNameBytes;
@@ -54,18 +59,18 @@ std::string Tally::addClass(const ClassShape* parent, const std::string& name, C
     return {};
 }
 
-std::string Tally::addElement(ClassShape& owner, const std::string& name)
+std::string Tally::addElement(ClassShape& owner, std::size_t nameLength)
 {
-    if (name.size() > maxNameLength)
-        return tooLong("an attribute or parameter name", name.size());
-    if (name.size() > maxNameBytes - nameBytes)
+    if (nameLength > maxNameLength)
+        return tooLong("an attribute or parameter name", nameLength);
+    if (nameLength > maxNameBytes - nameBytes)
         return "more than " + std::to_string(maxNameBytes) + " bytes of names";
     if (copies == maxElements)
         return tooManyElements();
-    nameBytes += name.size();
+    nameBytes += nameLength;
     ++copies;
     ++owner.elements;
-    owner.elementNameBytes += name.size();
+    owner.elementNameBytes += nameLength;
     return {};
 }
 
