@@ -80,14 +80,15 @@ struct ReadName {
 
 ReadName lastName() { return {state.arg, state.argLength}; }
 
-// Tallies a new class under the innermost open one (none: a top-level class) and opens its shape.
-int tallyClass(std::vector<modelLimits::ClassShape>& open, const ReadName& name)
+// Tallies a new class of the tree under the innermost open one (none: a top-level class) and
+// opens its shape.
+int tallyClass(modelLimits::Tree tree, std::vector<modelLimits::ClassShape>& open, const ReadName& name)
 {
     if (open.size() >= maxClassNesting)
         return refuseModel("memory exhausted", 2);
     modelLimits::ClassShape shape;
     const std::string reason =
-        state.tally.addClass(open.empty() ? nullptr : &open.back(), name.text, name.length, shape);
+        state.tally.addClass(tree, open.empty() ? nullptr : &open.back(), name.text, name.length, shape);
     if (!reason.empty())
         return refuseModel("object model too large: " + reason, 1);
     open.push_back(shape);
@@ -97,6 +98,13 @@ int tallyClass(std::vector<modelLimits::ClassShape>& open, const ReadName& name)
 int tallyElement(std::vector<modelLimits::ClassShape>& open, std::size_t nameLength)
 {
     const std::string reason = state.tally.addElement(open.back(), nameLength);
+    return reason.empty() ? 0 : refuseModel("object model too large: " + reason, 1);
+}
+
+// A routing space, or a dimension of the last one: their records travel in the join answer.
+int tallySpace(bool dimension, std::size_t nameLength)
+{
+    const std::string reason = dimension ? state.tally.addDimension(nameLength) : state.tally.addSpace(nameLength);
     return reason.empty() ? 0 : refuseModel("object model too large: " + reason, 1);
 }
 
@@ -226,9 +234,11 @@ void closeElement()
         echo() << ")";
 }
 
-void openSpace()
+int openSpace()
 {
     const std::string& name = wholeArg();
+    if (const int refused = tallySpace(false, name.size()))
+        return refused;
     state.routingSpace = RoutingSpace();
     state.routingSpace.setHandle(state.spaceHandle++);
     state.routingSpace.setName(name);
@@ -236,16 +246,20 @@ void openSpace()
     if (state.verbose)
         echo() << "(space \"" << name << "\" (id " << state.routingSpace.getHandle() << ")";
     ++state.indentation;
+    return 0;
 }
 
-void addDimension()
+int addDimension()
 {
     const std::string& name = wholeArg();
+    if (const int refused = tallySpace(true, name.size()))
+        return refused;
     Dimension dimension(state.dimensionHandle++);
     dimension.setName(name);
     state.routingSpace.addDimension(dimension);
     if (state.verbose)
         echo() << "(dimension \"" << name << "\" (id " << dimension.getHandle() << "))";
+    return 0;
 }
 
 void closeSpace()
@@ -257,7 +271,7 @@ void closeSpace()
 int openObjectClass()
 {
     const std::string& name = wholeArg();
-    if (const int refused = tallyClass(state.objectShapes, {name, name.size()}))
+    if (const int refused = tallyClass(modelLimits::Tree::objects, state.objectShapes, {name, name.size()}))
         return refused;
     ObjectClass* added = openClass(state.objects, std::make_unique<ObjectClass>(name, state.objectHandle++),
                                    [](ObjectClass* c, ObjectClass* parent) { state.rootObject->addObjectClass(c, parent); });
@@ -311,7 +325,8 @@ void interactionName() { state.interactionName = wholeArg(); }
 
 int openInteraction()
 {
-    if (const int refused = tallyClass(state.interactionShapes, {state.interactionName, state.interactionName.size()}))
+    if (const int refused = tallyClass(modelLimits::Tree::interactions, state.interactionShapes,
+                                    {state.interactionName, state.interactionName.size()}))
         return refused;
     Interaction* added = openClass(
         state.interactions,
@@ -415,7 +430,7 @@ int tallyTokens(void* scanner)
     enum class Open { clause, objectClass, interactionClass, objects, interactions };
     // What the next token must be; after an order word, the optional routing space name.
     enum class Next { any, className, classTransport, classOrder, classSpace, name, transport, order, space,
-                      parameter, clauseName, federateName };
+                      parameter, clauseName, federateName, spaceName, dimensionName };
     std::vector<Open> open;
     std::vector<modelLimits::ClassShape> shapes;  // of the open classes
     Open section = Open::clause;
@@ -445,7 +460,7 @@ int tallyTokens(void* scanner)
                 continue;
             }
             next = Next::any;
-            if ((refused = tallyClass(shapes, name)) != 0)
+            if ((refused = tallyClass(modelLimits::Tree::objects, shapes, name)) != 0)
                 return refused;
             continue;
         case Next::classTransport:
@@ -462,7 +477,8 @@ int tallyTokens(void* scanner)
             continue;
         case Next::classSpace:
         case Next::space:
-            refused = next == Next::space ? tallyElement(shapes, name.length) : tallyClass(shapes, name);
+            refused = next == Next::space ? tallyElement(shapes, name.length)
+                                          : tallyClass(modelLimits::Tree::interactions, shapes, name);
             next = Next::any;
             if (refused != 0)
                 return refused;
@@ -491,6 +507,17 @@ int tallyTokens(void* scanner)
             }
             next = next == Next::federateName ? Next::clauseName : Next::any;
             if ((refused = checkName(state.argLength)) != 0)
+                return refused;
+            continue;
+        case Next::spaceName:
+        case Next::dimensionName:
+            if (t != FED_TOKEN_STRING) {
+                next = Next::any;
+                break;
+            }
+            refused = tallySpace(next == Next::dimensionName, state.argLength);
+            next = Next::any;
+            if (refused != 0)
                 return refused;
             continue;
         }
@@ -526,11 +553,14 @@ int tallyTokens(void* scanner)
             return 0;
         case FED_TOKEN_FEDERATION:
         case FED_TOKEN_FEDVERSION:
-        case FED_TOKEN_SPACE:
-        case FED_TOKEN_DIMENSION:
         case FED_TOKEN_SEC_LEVEL:
             open.push_back(Open::clause);
             next = Next::clauseName;
+            break;
+        case FED_TOKEN_SPACE:
+        case FED_TOKEN_DIMENSION:
+            open.push_back(Open::clause);
+            next = t == FED_TOKEN_SPACE ? Next::spaceName : Next::dimensionName;
             break;
         case FED_TOKEN_FEDERATE:
             open.push_back(Open::clause);

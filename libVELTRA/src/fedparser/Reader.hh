@@ -83,12 +83,12 @@ void federateName();
 void federateLevel();
 void openSection(const char* keyword);
 void closeElement();
-void openSpace();
-void addDimension();
-void closeSpace();
 // The actions that add to the model return 0, or the parser's result when the model is refused:
 // 2 when the nesting bound is reached (the parser then stops with "memory exhausted"), 1 when
 // another limit is (the reason is reported).
+int openSpace();
+int addDimension();
+void closeSpace();
 int openObjectClass();
 void objectClassLevel();
 void attributeName(bool timestampForm);
