@@ -420,11 +420,11 @@ int withScanner(FILE* file, Read read)
 
 // The first pass: the model tallied from the scanner's tokens alone, which is all a file that
 // the grammar accepts needs (every clause is in parentheses); the parser's work is not done
-// twice. Each element is tallied at the token where the grammar adds it, so a refusal names the
-// line the second pass would; so is every other name the grammar takes, which the reader keeps
-// whole only up to the longest name the model accepts. Returns the refusal's result, or 0 for a
-// model within the limits and for anything the grammar would not accept, which is left to the
-// second pass to report.
+// twice. Each element (routing spaces and dimensions included: they travel in the join answer)
+// is tallied, and every other name the grammar takes is checked (the reader keeps no name longer
+// than the model accepts), at the token where the grammar uses it, so a refusal names the line
+// the second pass would. Returns the refusal's result, or 0 for a model within the limits and
+// for anything the grammar would not accept, which is left to the second pass to report.
 int tallyTokens(void* scanner)
 {
     enum class Open { clause, objectClass, interactionClass, objects, interactions };
