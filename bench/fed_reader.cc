@@ -34,9 +34,10 @@
 namespace {
 std::atomic<size_t> heapNow{0};
 std::atomic<size_t> heapPeak{0};
-} // namespace
 
-void* operator new(size_t n)
+// Out of line: inlined into a caller, the free of a block from operator new reads to the
+// compiler as a mismatched release.
+[[gnu::noinline]] void* counted(size_t n)
 {
     void* p = std::malloc(n == 0 ? 1 : n);
     if (p == nullptr)
@@ -47,14 +48,19 @@ void* operator new(size_t n)
     }
     return p;
 }
-void operator delete(void* p) noexcept
+
+[[gnu::noinline]] void uncounted(void* p) noexcept
 {
     if (p != nullptr) {
         heapNow -= malloc_usable_size(p);
         std::free(p);
     }
 }
-void operator delete(void* p, size_t) noexcept { operator delete(p); }
+} // namespace
+
+void* operator new(size_t n) { return counted(n); }
+void operator delete(void* p) noexcept { uncounted(p); }
+void operator delete(void* p, size_t) noexcept { uncounted(p); }
 
 namespace {
 

@@ -523,6 +523,254 @@ TEST(FedReader, ModelsAboveTheLimitsAreRefusedInEveryForm)
     EXPECT_EQ(root.getInteractionClass(2)->getParameterName(2), "p");
 }
 
+namespace {
+
+// Resident memory in KiB, now ("VmRSS:") or at its peak since resetPeak() ("VmHWM:").
+long residentKiB(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0)
+            return std::stol(line.substr(std::string(field).size()));
+    return -1;
+}
+
+// How far the resident memory's peak rose above what was resident while `f` ran, in KiB: what
+// the reading held at once, the scanner's own buffers included (they are not the model's). A
+// reading of a small file comes first, so that what the first reading of the process maps
+// (streams, the allocator's first blocks of each size) is not counted.
+template <class F>
+long peakGrowthKiB(F f)
+{
+    static const bool warm = [] {
+        TempFile small(fed("(class A)"));
+        RootObject root(nullptr);
+        return read(small.path, root).result == 0;
+    }();
+    EXPECT_TRUE(warm);
+    const long before = residentKiB("VmRSS:");
+    std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from now
+    f();
+    return residentKiB("VmHWM:") - before;
+}
+
+// Runs longer than the scanner's read buffer (8 KiB) and than the longest name (4 KiB).
+constexpr size_t longRun = size_t{2} << 20;
+
+std::string blanks(size_t n)
+{
+    std::string run(n, ' ');
+    for (size_t i = 3; i < n; i += 7)
+        run[i] = '\t';
+    return run;
+}
+
+// Any bytes but a line end: the comment's text, with what would open other runs.
+std::string commentText(size_t n)
+{
+    const std::string pattern = "text \"(class ;; x\t\xC3\xA9-";
+    std::string text;
+    while (text.size() < n)
+        text += pattern;
+    text.resize(n);
+    return text;
+}
+
+// A name of n bytes of every character a name may hold.
+std::string identifier(size_t n)
+{
+    const std::string pattern = "aZ_09.-";
+    std::string name = "N";
+    while (name.size() < n)
+        name += pattern;
+    name.resize(n);
+    return name;
+}
+
+std::string quoted(size_t n)
+{
+    std::string text = identifier(n);
+    for (size_t i = 5; i < n; i += 11)
+        text[i] = ' ';
+    return "\"" + text + "\"";
+}
+
+} // namespace
+
+// Each kind of run (blanks, a ";;" comment, a name, a quoted name) short and longer than the
+// read buffer: same results, messages and line numbers, and the reading of a long run holds a
+// few KiB at most, never the run (a scanner that matched a run whole held it in its buffer and
+// scanned it again from its start at every refill of the buffer: time quadratic in its length).
+TEST(FedReader, RunsOfEveryKindShortAndLong)
+{
+    const std::string attribute = " (attribute x reliable receive)";
+    const std::string tooLong = "object model too large: an attribute or parameter name of " + std::to_string(longRun) +
+                                " bytes, longer than 4096";
+    struct RunCase {
+        const char* name;
+        std::string content;
+        int result;
+        std::vector<std::pair<int, std::string>> errors;
+        std::string attributeName;  // of class 1's attribute 1 after a reading of result 0
+    };
+    // After a run, a "#" on the next line checks the line count.
+    const std::vector<RunCase> cases = {
+        {"short blanks", fed("(class A" + blanks(20) + "\n#" + attribute + ")"), 0, {{6, "invalid character"}}, "x"},
+        {"long blanks", fed("(class A" + blanks(longRun) + "\n#" + attribute + ")"), 0, {{6, "invalid character"}}, "x"},
+        {"short comment", fed("(class A ;;" + commentText(20) + "\n#" + attribute + ")"), 0,
+         {{6, "invalid character"}}, "x"},
+        {"long comment", fed("(class A ;;" + commentText(longRun) + "\n#" + attribute + ")"), 0,
+         {{6, "invalid character"}}, "x"},
+        {"short name", fed("(class A (attribute " + identifier(4096) + " reliable receive))\n#"), 0,
+         {{6, "invalid character"}}, identifier(4096)},
+        {"long name", fed("(class A\n(attribute " + identifier(longRun) + " reliable receive))"), 1, {{6, tooLong}}, ""},
+        {"short quoted name", fed("(class A (attribute " + quoted(4096) + " reliable receive))\n#"), 0,
+         {{6, "invalid character"}}, quoted(4096).substr(1, 4096)},
+        {"long quoted name", fed("(class A\n(attribute " + quoted(longRun) + " reliable receive))"), 1, {{6, tooLong}},
+         ""},
+    };
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFile file(c.content);
+        RootObject root(nullptr);
+        Reading r{-1, ""};
+        const long growth = peakGrowthKiB([&] { r = read(file.path, root); });
+        EXPECT_EQ(r.result, c.result);
+        std::string expected;
+        for (const auto& [line, message] : c.errors)
+            expected += errorLine(file.path, line, message);
+        EXPECT_EQ(r.out, expected);
+        if (c.result == 0)
+            EXPECT_EQ(root.getObjectClass(1)->getAttribute(1)->getName(), c.attributeName);
+        else
+            EXPECT_EQ(root.ObjectClasses->size(), 0u);
+        EXPECT_LT(growth, 1024) << "KiB held at once while reading";
+    }
+}
+
+// ";;" starts a comment and a double quote a quoted name only when the line end or the
+// closing quote comes: otherwise the character is invalid and the reading goes on from the
+// byte after it, however long the run that turned out not to be one.
+TEST(FedReader, RunsThatAreNotCommentsOrQuotedNames)
+{
+    struct Case {
+        const char* name;
+        std::string content;
+        int result;
+        std::vector<std::pair<int, std::string>> errors;
+        size_t classes;
+    };
+    const std::string whole = "(FED (Federation F) (FEDversion v) (spaces) (objects (class A)) (interactions)\n";
+    std::vector<Case> cases;
+    for (const size_t n : {size_t{3}, longRun}) {
+        const bool isLong = n == longRun;
+        // The quote is invalid; what follows it on its line is read as if it were not there.
+        cases.push_back({isLong ? "long unclosed quote" : "short unclosed quote",
+                         fed("(class A \"" + blanks(n) + "(class B)\n)"), 0, {{5, "invalid character"}}, 2});
+        cases.push_back({isLong ? "long unclosed quote, a name after it" : "short unclosed quote, a name after it",
+                         fed("(class A \"" + identifier(n) + "\n)"), 1,
+                         {{5, "invalid character"}, {5, "syntax error"}}, 1});
+        cases.push_back({isLong ? "long unclosed quote, a comment after it" : "short unclosed quote, a comment after it",
+                         fed("(class A \"" + blanks(n) + ";; (class B) " + identifier(n) + "\n)"), 0,
+                         {{5, "invalid character"}}, 1});
+        cases.push_back({isLong ? "long unclosed quote at the end" : "short unclosed quote at the end",
+                         fed("(class A)") + "\"" + blanks(n), 0, {{7, "invalid character"}}, 1});
+        // No line end after ";;": each ";" is invalid, and the rest is read (here it ends the file).
+        cases.push_back({isLong ? "long comment without line end" : "short comment without line end",
+                         whole + ";;" + blanks(n) + ")", 0, {{2, "invalid character"}, {2, "invalid character"}}, 1});
+        cases.push_back({isLong ? "long comment without line end, more after it"
+                                : "short comment without line end, more after it",
+                         whole + ";;" + blanks(n) + ";;;" + blanks(n) + "\"" + blanks(n) + ")", 0,
+                         {{2, "invalid character"}, {2, "invalid character"}, {2, "invalid character"},
+                          {2, "invalid character"}, {2, "invalid character"}, {2, "invalid character"}},
+                         1});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFile file(c.content);
+        RootObject root(nullptr);
+        Reading r{-1, ""};
+        const long growth = peakGrowthKiB([&] { r = read(file.path, root); });
+        EXPECT_EQ(r.result, c.result);
+        std::string expected;
+        for (const auto& [line, message] : c.errors)
+            expected += errorLine(file.path, line, message);
+        EXPECT_EQ(r.out, expected);
+        EXPECT_EQ(root.ObjectClasses->size(), c.classes);
+        EXPECT_LT(growth, 1024) << "KiB held at once while reading";
+    }
+}
+
+// Every name a FED file gives, as an identifier and quoted: 4,096 bytes are read, one more is
+// refused (a class, attribute or parameter name with the model's own words) on its line,
+// before anything is built. Where the grammar takes no name, a long one is a syntax error.
+TEST(FedReader, NamesAtTheLengthLimitInEveryPlace)
+{
+    struct Place {
+        const char* name;
+        std::function<std::string(const std::string&)> file;
+        int line;
+        std::string what;  // the refusal's words before " of 4097 bytes"
+    };
+    const std::string aName = "a name";
+    const std::vector<Place> places = {
+        {"federation", [](const std::string& n) { return "(FED\n(Federation " + n + ")" + fed("").substr(19); }, 2,
+         aName},
+        {"version", [](const std::string& n) { return "(FED\n(Federation F)\n(FEDversion " + n + ")" + fed("").substr(34); },
+         3, aName},
+        {"federate", [](const std::string& n) { return "(FED (Federation F) (FEDversion v)\n(federate " + n + " Public)"
+                                                       " (spaces) (objects) (interactions))"; }, 2, aName},
+        {"federate's level", [](const std::string& n) { return "(FED (Federation F) (FEDversion v)\n(federate f " + n +
+                                                               ") (spaces) (objects) (interactions))"; }, 2, aName},
+        {"routing space", [](const std::string& n) { return fed("", "", "(space " + n + " (dimension d))"); }, 4, aName},
+        {"dimension", [](const std::string& n) { return fed("", "", "(space S (dimension " + n + "))"); }, 4, aName},
+        {"object class", [](const std::string& n) { return fed("(class " + n + ")"); }, 5, "a class name"},
+        {"object class's level", [](const std::string& n) { return fed("(class A (sec_level " + n + ") (class B))"); },
+         5, aName},
+        {"attribute", [](const std::string& n) { return fed("(class A (attribute " + n + " reliable receive))"); }, 5,
+         "an attribute or parameter name"},
+        {"attribute's routing space",
+         [](const std::string& n) { return fed("(class A (attribute x reliable receive " + n + "))"); }, 5, aName},
+        {"interaction class", [](const std::string& n) { return fed("", "(class " + n + " reliable receive)"); }, 6,
+         "a class name"},
+        {"interaction's routing space",
+         [](const std::string& n) { return fed("", "(class I reliable receive " + n + ")"); }, 6, aName},
+        {"interaction's level",
+         [](const std::string& n) { return fed("", "(class I reliable receive (sec_level " + n + ") (class J reliable receive))"); },
+         6, aName},
+        {"parameter", [](const std::string& n) { return fed("", "(class I reliable receive (parameter " + n + "))"); }, 6,
+         "an attribute or parameter name"},
+    };
+    for (const Place& place : places) {
+        for (const bool isQuoted : {false, true}) {
+            SCOPED_TRACE(std::string(place.name) + (isQuoted ? ", quoted" : ""));
+            const auto name = [&](size_t n) { return isQuoted ? quoted(n) : identifier(n); };
+            {
+                TempFile file(place.file(name(4096)));
+                RootObject root(nullptr);
+                const Reading r = read(file.path, root);
+                EXPECT_EQ(r.result, 0);
+                EXPECT_EQ(r.out, "");
+            }
+            TempFile file(place.file(name(4097)));
+            RootObject root(nullptr);
+            const Reading r = read(file.path, root);
+            EXPECT_EQ(r.result, 1);
+            EXPECT_EQ(r.out, errorLine(file.path, place.line,
+                                       "object model too large: " + place.what + " of 4097 bytes, longer than 4096"));
+            EXPECT_EQ(root.ObjectClasses->size(), 0u);
+            EXPECT_EQ(root.getRoutingSpaces().size(), 0u);
+        }
+    }
+    // Where no name may stand, a long one is the syntax error it always was.
+    TempFile stray(fed("(class A) " + identifier(5000)));
+    RootObject root(nullptr);
+    const Reading r = read(stray.path, root);
+    EXPECT_EQ(r.result, 1);
+    EXPECT_EQ(r.out, errorLine(stray.path, 5, "syntax error"));
+}
+
 // XML object models cannot be read: the reader says so and builds nothing.
 TEST(XmlParser, ReadsNothing)
 {

@@ -18,8 +18,10 @@ namespace fedparser {
 
 // The deepest nesting of object or interaction classes a file may have; a deeper file ends
 // with "memory exhausted" (result 2). The other limits of ModelLimits.hh (names, inherited
-// copies) end it with "object model too large: <why>" (result 1). The whole file is tallied
-// against them before any of the model is built, so a refused file costs next to nothing.
+// copies, the join answer that must carry the model) end it with "object model too large:
+// <why>" (result 1). The whole file is tallied against them before any of the model is built,
+// so a refused file costs its reading up to the refusal and a few KiB. Reading takes time
+// linear in the file's size, however long its comments, blanks or names.
 constexpr unsigned maxClassNesting = modelLimits::maxClassNesting;
 
 // Reads the file into the model and returns

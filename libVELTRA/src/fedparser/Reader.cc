@@ -13,7 +13,9 @@
 
 #include "platform/file.hh"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -70,23 +72,58 @@ int refuseModel(const std::string& reason, int result)
     return result;
 }
 
-// Tallies a new class under the innermost open one (none: a top-level class) and opens its shape.
-int tallyClass(std::vector<modelLimits::ClassShape>& open, const std::string& name)
+// A name as the scanner read it: the text held and the whole length.
+struct ReadName {
+    std::string text;
+    std::size_t length = 0;
+};
+
+ReadName lastName() { return {state.arg, state.argLength}; }
+
+// Tallies a new class of the tree under the innermost open one (none: a top-level class) and
+// opens its shape.
+int tallyClass(modelLimits::Tree tree, std::vector<modelLimits::ClassShape>& open, const ReadName& name)
 {
     if (open.size() >= maxClassNesting)
         return refuseModel("memory exhausted", 2);
     modelLimits::ClassShape shape;
-    const std::string reason = state.tally.addClass(open.empty() ? nullptr : &open.back(), name, shape);
+    const std::string reason =
+        state.tally.addClass(tree, open.empty() ? nullptr : &open.back(), name.text, name.length, shape);
     if (!reason.empty())
         return refuseModel("object model too large: " + reason, 1);
     open.push_back(shape);
     return 0;
 }
 
-int tallyElement(std::vector<modelLimits::ClassShape>& open, const std::string& name)
+int tallyElement(std::vector<modelLimits::ClassShape>& open, std::size_t nameLength)
 {
-    const std::string reason = state.tally.addElement(open.back(), name);
+    const std::string reason = state.tally.addElement(open.back(), nameLength);
     return reason.empty() ? 0 : refuseModel("object model too large: " + reason, 1);
+}
+
+// A routing space, or a dimension of the last one: their records travel in the join answer.
+int tallySpace(bool dimension, std::size_t nameLength)
+{
+    const std::string reason = dimension ? state.tally.addDimension(nameLength) : state.tally.addSpace(nameLength);
+    return reason.empty() ? 0 : refuseModel("object model too large: " + reason, 1);
+}
+
+// Any other name, which the model does not tally: one longer than the reader keeps is refused.
+int checkName(std::size_t length)
+{
+    const std::string reason = modelLimits::Tally::nameTooLong(length);
+    return reason.empty() ? 0 : refuseModel("object model too large: " + reason, 1);
+}
+
+// The last identifier or quoted string, for an action of the second pass to use. The first pass
+// refused any name longer than the reader keeps, wherever the grammar takes one; should one
+// reach this pass all the same (the file changed in between), it is refused here, never used
+// in part.
+const std::string& wholeArg()
+{
+    if (state.argLength > modelLimits::maxNameLength)
+        throw ScannerFailure{"object model too large: " + modelLimits::Tally::nameTooLong(state.argLength)};
+    return state.arg;
 }
 
 const char* transportWord(TransportType t) { return t == BEST_EFFORT ? " best_effort" : " reliable"; }
@@ -108,6 +145,26 @@ size_t readInput(char* buffer, size_t size, FILE* file)
 }
 
 void scannerFatal(const char* message) { throw ScannerFailure{message}; }
+
+void startName(const char* text, size_t length)
+{
+    state.arg.assign(text, length);
+    state.argLength = length;
+}
+
+void addToName(const char* text, size_t length)
+{
+    if (state.argLength < modelLimits::maxNameLength)
+        state.arg.append(text, std::min(length, modelLimits::maxNameLength - state.argLength));
+    state.argLength += length;
+}
+
+void readAgain(FILE* file, size_t offset)
+{
+    if (::fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0)
+        scannerFatal((std::string("input in scanner failed: ") + std::strerror(errno)).c_str());
+    state.offset = offset;
+}
 
 void reportError(const char* message)
 {
@@ -140,24 +197,27 @@ void startFed()
 
 void federationName()
 {
+    const std::string& name = wholeArg();
     if (state.verbose)
-        echo() << "(Federation \"" << state.arg << "\")";
+        echo() << "(Federation \"" << name << "\")";
 }
 
 void versionName()
 {
+    const std::string& name = wholeArg();
     if (state.verbose)
-        echo() << "(FEDversion \"" << state.arg << "\")";
+        echo() << "(FEDversion \"" << name << "\")";
 }
 
-void federateName() { state.federate = state.arg; }
+void federateName() { state.federate = wholeArg(); }
 
 void federateLevel()
 {
-    const SecurityLevelID level = state.rootObject->getSecurityLevelID(state.arg);
+    const std::string& levelName = wholeArg();
+    const SecurityLevelID level = state.rootObject->getSecurityLevelID(levelName);
     state.rootObject->registerFederate(state.federate, level);
     if (state.verbose)
-        echo() << "(federate \"" << state.federate << "\" \"" << state.arg << "\")\n";
+        echo() << "(federate \"" << state.federate << "\" \"" << levelName << "\")\n";
 }
 
 void openSection(const char* keyword)
@@ -174,24 +234,32 @@ void closeElement()
         echo() << ")";
 }
 
-void openSpace()
+int openSpace()
 {
+    const std::string& name = wholeArg();
+    if (const int refused = tallySpace(false, name.size()))
+        return refused;
     state.routingSpace = RoutingSpace();
     state.routingSpace.setHandle(state.spaceHandle++);
-    state.routingSpace.setName(state.arg);
+    state.routingSpace.setName(name);
     state.dimensionHandle = 1;
     if (state.verbose)
-        echo() << "(space \"" << state.arg << "\" (id " << state.routingSpace.getHandle() << ")";
+        echo() << "(space \"" << name << "\" (id " << state.routingSpace.getHandle() << ")";
     ++state.indentation;
+    return 0;
 }
 
-void addDimension()
+int addDimension()
 {
+    const std::string& name = wholeArg();
+    if (const int refused = tallySpace(true, name.size()))
+        return refused;
     Dimension dimension(state.dimensionHandle++);
-    dimension.setName(state.arg);
+    dimension.setName(name);
     state.routingSpace.addDimension(dimension);
     if (state.verbose)
-        echo() << "(dimension \"" << state.arg << "\" (id " << dimension.getHandle() << "))";
+        echo() << "(dimension \"" << name << "\" (id " << dimension.getHandle() << "))";
+    return 0;
 }
 
 void closeSpace()
@@ -202,34 +270,37 @@ void closeSpace()
 
 int openObjectClass()
 {
-    if (const int refused = tallyClass(state.objectShapes, state.arg))
+    const std::string& name = wholeArg();
+    if (const int refused = tallyClass(modelLimits::Tree::objects, state.objectShapes, {name, name.size()}))
         return refused;
-    ObjectClass* added = openClass(state.objects, std::make_unique<ObjectClass>(state.arg, state.objectHandle++),
+    ObjectClass* added = openClass(state.objects, std::make_unique<ObjectClass>(name, state.objectHandle++),
                                    [](ObjectClass* c, ObjectClass* parent) { state.rootObject->addObjectClass(c, parent); });
     if (state.verbose)
-        echo() << "(class \"" << state.arg << "\" (id " << added->getHandle() << ")";
+        echo() << "(class \"" << name << "\" (id " << added->getHandle() << ")";
     ++state.indentation;
     return 0;
 }
 
 void objectClassLevel()
 {
-    state.objects.back()->setSecurityLevelId(state.rootObject->getSecurityLevelID(state.arg));
+    const std::string& levelName = wholeArg();
+    state.objects.back()->setSecurityLevelId(state.rootObject->getSecurityLevelID(levelName));
     if (state.verbose)
-        echo() << "(sec_level \"" << state.arg << "\")";
+        echo() << "(sec_level \"" << levelName << "\")";
 }
 
-void attributeName(bool timestampForm) { state.attributeName = timestampForm ? state.timestampArg : state.arg; }
+void attributeName(bool timestampForm) { state.attributeName = timestampForm ? state.timestampArg : wholeArg(); }
 
 void spaceName()
 {
+    const std::string& name = wholeArg();
     if (state.verbose)
-        std::cout << state.arg;
+        std::cout << name;
 }
 
 int addAttribute()
 {
-    if (const int refused = tallyElement(state.objectShapes, state.attributeName))
+    if (const int refused = tallyElement(state.objectShapes, state.attributeName.size()))
         return refused;
     ObjectClass* owner = state.objects.back();
     const auto handle = static_cast<AttributeHandle>(owner->getHandleClassAttributeMap().size() + 1);
@@ -250,11 +321,12 @@ void closeObjectClass()
     closeElement();
 }
 
-void interactionName() { state.interactionName = state.arg; }
+void interactionName() { state.interactionName = wholeArg(); }
 
 int openInteraction()
 {
-    if (const int refused = tallyClass(state.interactionShapes, state.interactionName))
+    if (const int refused = tallyClass(modelLimits::Tree::interactions, state.interactionShapes,
+                                    {state.interactionName, state.interactionName.size()}))
         return refused;
     Interaction* added = openClass(
         state.interactions,
@@ -269,15 +341,16 @@ int openInteraction()
 
 void interactionLevel()
 {
-    state.interactions.back()->setSecurityLevelId(state.rootObject->getSecurityLevelID(state.arg));
+    const std::string& levelName = wholeArg();
+    state.interactions.back()->setSecurityLevelId(state.rootObject->getSecurityLevelID(levelName));
     if (state.verbose)
-        echo() << "(sec_level \"" << state.arg << "\")";
+        echo() << "(sec_level \"" << levelName << "\")";
 }
 
 int addParameter(bool timestampForm)
 {
-    const std::string& name = timestampForm ? state.timestampArg : state.arg;
-    if (const int refused = tallyElement(state.interactionShapes, name))
+    const std::string& name = timestampForm ? state.timestampArg : wholeArg();
+    if (const int refused = tallyElement(state.interactionShapes, name.size()))
         return refused;
     const ParameterHandle handle = state.parameterHandle++;
     state.interactions.back()->addParameter(new Parameter(name, handle), false);
@@ -347,25 +420,27 @@ int withScanner(FILE* file, Read read)
 
 // The first pass: the model tallied from the scanner's tokens alone, which is all a file that
 // the grammar accepts needs (every clause is in parentheses); the parser's work is not done
-// twice. Each element is tallied at the token where the grammar adds it, so a refusal names the
-// line the second pass would. Returns the refusal's result, or 0 for a model within the limits
-// and for anything the grammar would not accept, which is left to the second pass to report.
+// twice. Each element (routing spaces and dimensions included: they travel in the join answer)
+// is tallied, and every other name the grammar takes is checked (the reader keeps no name longer
+// than the model accepts), at the token where the grammar uses it, so a refusal names the line
+// the second pass would. Returns the refusal's result, or 0 for a model within the limits and
+// for anything the grammar would not accept, which is left to the second pass to report.
 int tallyTokens(void* scanner)
 {
     enum class Open { clause, objectClass, interactionClass, objects, interactions };
     // What the next token must be; after an order word, the optional routing space name.
     enum class Next { any, className, classTransport, classOrder, classSpace, name, transport, order, space,
-                      parameter };
+                      parameter, clauseName, federateName, spaceName, dimensionName };
     std::vector<Open> open;
     std::vector<modelLimits::ClassShape> shapes;  // of the open classes
     Open section = Open::clause;
     Next next = Next::any;
-    std::string name;
+    ReadName name;
     const auto isOrder = [](int t) { return t == FED_TOKEN_RECEIVE || t == FED_TOKEN_TIMESTAMP; };
     const auto elementName = [&name](int t) {
         if (t != FED_TOKEN_STRING && t != FED_TOKEN_TIMESTAMP)
             return false;
-        name = t == FED_TOKEN_STRING ? state.arg : state.timestampArg;
+        name = t == FED_TOKEN_STRING ? lastName() : ReadName{state.timestampArg, state.timestampArg.size()};
         return true;
     };
     for (;;) {
@@ -379,13 +454,13 @@ int tallyTokens(void* scanner)
         case Next::className:
             if (t != FED_TOKEN_STRING)
                 return 0;
-            name = state.arg;
+            name = lastName();
             if (section == Open::interactions) {
                 next = Next::classTransport;
                 continue;
             }
             next = Next::any;
-            if ((refused = tallyClass(shapes, name)) != 0)
+            if ((refused = tallyClass(modelLimits::Tree::objects, shapes, name)) != 0)
                 return refused;
             continue;
         case Next::classTransport:
@@ -402,13 +477,16 @@ int tallyTokens(void* scanner)
             continue;
         case Next::classSpace:
         case Next::space:
-            refused = next == Next::space ? tallyElement(shapes, name) : tallyClass(shapes, name);
+            refused = next == Next::space ? tallyElement(shapes, name.length)
+                                          : tallyClass(modelLimits::Tree::interactions, shapes, name);
             next = Next::any;
             if (refused != 0)
                 return refused;
-            if (t == FED_TOKEN_STRING)
-                continue;
-            break;
+            if (t != FED_TOKEN_STRING)
+                break;
+            if ((refused = checkName(state.argLength)) != 0)
+                return refused;
+            continue;
         case Next::name:
             if (!elementName(t))
                 return 0;
@@ -418,7 +496,28 @@ int tallyTokens(void* scanner)
             if (!elementName(t))
                 return 0;
             next = Next::any;
-            if ((refused = tallyElement(shapes, name)) != 0)
+            if ((refused = tallyElement(shapes, name.length)) != 0)
+                return refused;
+            continue;
+        case Next::clauseName:
+        case Next::federateName:
+            if (t != FED_TOKEN_STRING) {
+                next = Next::any;
+                break;
+            }
+            next = next == Next::federateName ? Next::clauseName : Next::any;
+            if ((refused = checkName(state.argLength)) != 0)
+                return refused;
+            continue;
+        case Next::spaceName:
+        case Next::dimensionName:
+            if (t != FED_TOKEN_STRING) {
+                next = Next::any;
+                break;
+            }
+            refused = tallySpace(next == Next::dimensionName, state.argLength);
+            next = Next::any;
+            if (refused != 0)
                 return refused;
             continue;
         }
@@ -452,6 +551,21 @@ int tallyTokens(void* scanner)
             break;
         case FED_TOKEN_LPAR:
             return 0;
+        case FED_TOKEN_FEDERATION:
+        case FED_TOKEN_FEDVERSION:
+        case FED_TOKEN_SEC_LEVEL:
+            open.push_back(Open::clause);
+            next = Next::clauseName;
+            break;
+        case FED_TOKEN_SPACE:
+        case FED_TOKEN_DIMENSION:
+            open.push_back(Open::clause);
+            next = t == FED_TOKEN_SPACE ? Next::spaceName : Next::dimensionName;
+            break;
+        case FED_TOKEN_FEDERATE:
+            open.push_back(Open::clause);
+            next = Next::federateName;
+            break;
         case FED_TOKEN_STRING:
         case FED_TOKEN_TRANSPORT:
         case FED_TOKEN_RECEIVE:

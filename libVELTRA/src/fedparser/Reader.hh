@@ -42,7 +42,13 @@ struct State {
     ParameterHandle parameterHandle = 1;
     SpaceHandle spaceHandle = 1;
     DimensionHandle dimensionHandle = 1;
-    std::string arg;            // text of the last identifier or quoted string
+    // The last identifier or quoted string: its length, and its text up to the longest name
+    // the model accepts (a longer one is refused; its bytes beyond are counted, not kept).
+    std::string arg;
+    std::size_t argLength = 0;
+    std::size_t offset = 0;       // in the file, of the byte after the last lexeme
+    std::size_t runStart = 0;     // offset of the ";;" or double quote that opened the run being read
+    bool commentsEnded = false;   // no line end follows: ";;" starts no comment
     std::string timestampArg;   // the last "timestamp" keyword as written
     std::string attributeName;
     std::string interactionName;
@@ -57,6 +63,11 @@ int scan(void* scanner);
 // Reads up to size bytes of the file; a read error is fatal.
 size_t readInput(char* buffer, size_t size, FILE* file);
 [[noreturn]] void scannerFatal(const char* message);
+// An identifier or quoted string, gathered chunk by chunk into arg and argLength.
+void startName(const char* text, size_t length);
+void addToName(const char* text, size_t length);
+// Moves the file to the offset, to be read again from there; a failure is fatal.
+void readAgain(FILE* file, size_t offset);
 // "\n<file>:<line>: <message>\n" on standard output.
 void reportError(const char* message);
 
@@ -72,12 +83,12 @@ void federateName();
 void federateLevel();
 void openSection(const char* keyword);
 void closeElement();
-void openSpace();
-void addDimension();
-void closeSpace();
 // The actions that add to the model return 0, or the parser's result when the model is refused:
 // 2 when the nesting bound is reached (the parser then stops with "memory exhausted"), 1 when
 // another limit is (the reason is reported).
+int openSpace();
+int addDimension();
+void closeSpace();
 int openObjectClass();
 void objectClassLevel();
 void attributeName(bool timestampForm);

@@ -62,13 +62,15 @@ spaces_clause: FED_TOKEN_SPACES { openSection("(spaces"); } space_clauses FED_TO
 
 space_clauses: %empty | space_clauses space_clause ;
 
+/* A space or dimension the join answer has no room for ends the reading, as a class does. */
 space_clause:
-    FED_TOKEN_SPACE FED_TOKEN_STRING { openSpace(); } dimension_clauses FED_TOKEN_RPAR { closeSpace(); }
+    FED_TOKEN_SPACE FED_TOKEN_STRING { if (openSpace() != 0) YYABORT; }
+    dimension_clauses FED_TOKEN_RPAR { closeSpace(); }
     ;
 
 dimension_clauses: %empty | dimension_clauses dimension_clause ;
 
-dimension_clause: FED_TOKEN_DIMENSION FED_TOKEN_STRING { addDimension(); } FED_TOKEN_RPAR ;
+dimension_clause: FED_TOKEN_DIMENSION FED_TOKEN_STRING { if (addDimension() != 0) YYABORT; } FED_TOKEN_RPAR ;
 
 objects_clause: FED_TOKEN_OBJECTS { openSection("(objects"); } object_classes FED_TOKEN_RPAR { closeElement(); } ;
 

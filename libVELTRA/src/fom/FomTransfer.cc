@@ -41,8 +41,8 @@ std::string relativeName(const std::string& name, const std::string* parentName)
 // superclass was not sent before, or whose handle repeats, ends the tally (false): the rebuild
 // stops at that record with its own error before anything after it is built.
 template <class Record, class HandleOf, class ElementsOf>
-bool tallyTree(modelLimits::Tally& tally, const std::vector<Record>& records, HandleOf handleOf,
-               ElementsOf elementsOf)
+bool tallyTree(modelLimits::Tally& tally, modelLimits::Tree tree, const std::vector<Record>& records,
+               HandleOf handleOf, ElementsOf elementsOf)
 {
     std::unordered_map<Handle, modelLimits::ClassShape> shapes;
     for (const Record& record : records) {
@@ -56,11 +56,11 @@ bool tallyTree(modelLimits::Tally& tally, const std::vector<Record>& records, Ha
             parent = &found->second;
         }
         modelLimits::ClassShape shape;
-        std::string reason = tally.addClass(parent, record.getName(), shape);
+        std::string reason = tally.addClass(tree, parent, record.getName(), shape);
         for (const auto& element : elementsOf(record)) {
             if (!reason.empty())
                 break;
-            reason = tally.addElement(shape, element.getName());
+            reason = tally.addElement(shape, element.getName().size());
         }
         if (!reason.empty())
             refuse("object model too large: " + reason);
@@ -136,16 +136,27 @@ void RootObject::convertToSerializedFOM(NM_Join_Federation_Execution& message) c
 
 void RootObject::rebuildFromSerializedFOM(const NM_Join_Federation_Execution& message)
 {
-    // The whole model is tallied first: one above the limits is refused before any of it,
-    // above all the inherited copies, is built.
+    // The whole model is tallied first, in the answer's order: one above the limits is refused
+    // before any of it, above all the inherited copies, is built.
     const std::string tooMany = modelLimits::Tally::tooManyClasses(
         message.getObjectClasses().size() + message.getInteractionClasses().size());
     if (!tooMany.empty())
         refuse("object model too large: " + tooMany);
     modelLimits::Tally tally;
-    if (tallyTree(tally, message.getObjectClasses(), [](const NM_FOM_Object_Class& r) { return r.getHandle(); },
+    for (const NM_FOM_Routing_Space& record : message.getRoutingSpaces()) {
+        std::string reason = tally.addSpace(record.getName().size());
+        for (const NM_FOM_Dimension& d : record.getDimensions()) {
+            if (!reason.empty())
+                break;
+            reason = tally.addDimension(d.getName().size());
+        }
+        if (!reason.empty())
+            refuse("object model too large: " + reason);
+    }
+    if (tallyTree(tally, modelLimits::Tree::objects, message.getObjectClasses(),
+                  [](const NM_FOM_Object_Class& r) { return r.getHandle(); },
                   [](const NM_FOM_Object_Class& r) -> const auto& { return r.getAttributes(); }))
-        tallyTree(tally, message.getInteractionClasses(),
+        tallyTree(tally, modelLimits::Tree::interactions, message.getInteractionClasses(),
                   [](const NM_FOM_Interaction_Class& r) { return r.getInteractionClass(); },
                   [](const NM_FOM_Interaction_Class& r) -> const auto& { return r.getParameters(); });
 
