@@ -60,8 +60,9 @@ cmake -S "$root" -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRA_BUI
   -DCMAKE_C_FLAGS="$tsan" -DCMAKE_CXX_FLAGS="$tsan" -DCMAKE_EXE_LINKER_FLAGS="$tsan" -DCMAKE_SHARED_LINKER_FLAGS="$tsan"
 cmake --build "$tsan_build" -j "$jobs" --target api_threads_test
 TSAN_OPTIONS=halt_on_error=1 "$tsan_build/tests/api_threads/api_threads_test" | tee "$tsan_build/api_threads_test.log"
-threads=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\{0,1\}\..*/\1/p' "$tsan_build/api_threads_test.log")
-ran+=("${threads:-the} thread tests under TSan")
+cases=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\{0,1\}\..*/\1/p' "$tsan_build/api_threads_test.log")
+if [ "$cases" = 1 ]; then cases="1 case"; else cases="$cases cases"; fi
+ran+=("the threads test under TSan ($cases)")
 
 summary=$(printf '%s, ' "${ran[@]}")
-echo "All passed: ${summary%, }; every build without a warning (-Werror)"
+echo "All passed: ${summary%, }; every build free of warnings (-Werror)"
