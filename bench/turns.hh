@@ -39,7 +39,7 @@ Turns takeTurns(State& state, Service&& service, Floor&& floor)
 {
     Turns turns;
     bool floorFirst = true;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {  // unused by design: clang warns of it inside a template
         double s = 0, f = 0;
         if (floorFirst) {
             f = seconds(floor);

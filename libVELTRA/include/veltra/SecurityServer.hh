@@ -58,7 +58,8 @@ public:
 private:
     std::list<SecurityLevel> levels;  // in order of creation
     std::unordered_map<std::string, SecurityLevelID> idOfName;  // the first of each name from the front
-    AuditFile& audit;
+    // The federation server's audit log, given at construction; no operation here writes to it.
+    [[maybe_unused]] AuditFile& audit;
     Handle myFederation;
     SocketServer& RTIG_SocketServer;
     SecurityLevelID LastLevelID;
