@@ -2,7 +2,8 @@
 # Builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test; when clang is present the
 # fuzz targets first run for a short, bounded time over their seed corpora, each with the input length its
 # fuzz/<name>.options allows; no single allocation may exceed 80 MB (the largest frame is 64 MiB), and undefined
-# behaviour stops a run. Last, the test of ambassadors on several threads runs again under ThreadSanitizer.
+# behaviour stops a run. An optimised build of everything but the tests follows, for the warnings only optimising
+# shows. Last, the test of ambassadors on several threads runs again under ThreadSanitizer.
 # Every build here treats a warning as an error. The last line says what ran.
 # FUZZ_SECONDS sets each target's time (10 s); CMAKE_BUILD_PARALLEL_LEVEL the jobs (one per core).
 set -euo pipefail
@@ -45,6 +46,13 @@ if command -v clang++ >/dev/null 2>&1 && compgen -G "$root/fuzz/*.cc" >/dev/null
 else
   ran+=("no fuzzing (no clang)")
 fi
+
+# Some warnings show only when the compiler optimises: the libraries, programs and benchmarks as a user's first
+# build makes them, compiled once more with warnings as errors (the suites follow, under the sanitizers).
+opt_build="$root/build-opt"
+cmake -S "$root" -B "$opt_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRA_BUILD_TESTS=OFF -DVELTRA_WERROR=ON
+cmake --build "$opt_build" -j "$jobs"
+ran+=("an optimised build")
 
 build="$root/build-test"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRA_SANITIZE=ON -DVELTRA_WERROR=ON

@@ -177,7 +177,8 @@ TEST_F(Golden_, HandComputedBytesAreReceivedAndWrittenBackUnchanged) {
         ASSERT_NE(got, nullptr);
         auto want = g.build();
         EXPECT_EQ(got->getMessageType(), want->getMessageType());
-        EXPECT_EQ(typeid(*got), typeid(*want));
+        const veltra::Message &received = *got, &wanted = *want;
+        EXPECT_EQ(typeid(received), typeid(wanted));
         // The order change: the transport byte 2 arrives, not the 258 sent.
         if (auto* oc = dynamic_cast<veltra::M_Change_Attribute_Order_Type*>(got.get())) {
             EXPECT_EQ(oc->getTransport(), 2u);

@@ -668,7 +668,7 @@ template <class M, class L>
 Row row(int32_t type, const char* name, uint32_t bodySize)
 {
     Row r{type, name, bodySize, {}, {}, {}};
-    r.make = [type](uint32_t s, Pass pass) {
+    r.make = [](uint32_t s, Pass pass) {
         auto m = std::make_unique<M>();
         fillHeader(*m, s, pass);
         L::fill(*m, s);
@@ -816,7 +816,10 @@ TEST_F(Catalogue, CreateGivesTheExactClassOfEachType)
         ASSERT_NE(made, nullptr) << r.type;
         EXPECT_EQ(made->getMessageType(), r.type);
         EXPECT_STREQ(made->getMessageName(), r.name);
-        EXPECT_EQ(typeid(*made), typeid(*r.make(0, Pass::Standard))) << r.name;
+        const NetworkMessage& got = *made;
+        const std::unique_ptr<NetworkMessage> want = r.make(0, Pass::Standard);
+        const NetworkMessage& wanted = *want;
+        EXPECT_EQ(typeid(got), typeid(wanted)) << r.name;
     }
 }
 
