@@ -8,6 +8,7 @@
 // peak resident memory during one reading (the scanner's buffers included, not only the
 // model's): a refused name must cost a few KiB however long it is. Times are processor times.
 #include "bench/ratio_reporter.hh"
+#include "tests/fedparser/resident_memory.hh"
 
 #include <veltra/FedParser.hh>
 #include <veltra/RootObject.hh>
@@ -70,18 +71,8 @@ std::string content(Kind kind, size_t bytes)
 
 int expected(Kind kind) { return kind == name || kind == quotedName ? 1 : 0; }
 
-// Resident memory in KiB: the current size, or the peak since the last resetPeak().
-long residentKiB(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0)
-            return std::stol(line.substr(std::string(field).size()));
-    return -1;
-}
-
-void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+using residentmemory::residentKiB;
+using residentmemory::resetPeak;
 
 void BM_Read(benchmark::State& state)
 {

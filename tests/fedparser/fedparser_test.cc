@@ -5,6 +5,7 @@
 #include "tests/fom_objects/model.hh"
 #include "tests/messages/alloc_watch.hh"
 #include "tests/fom_root/model_shapes.hh"
+#include "tests/fedparser/resident_memory.hh"
 
 #include <veltra/FedParser.hh>
 #include <veltra/Interaction.hh>
@@ -26,6 +27,8 @@
 #include <vector>
 
 using fomtest::reasonOf;
+using residentmemory::resetPeak;
+using residentmemory::residentKiB;
 using veltra::RootObject;
 
 namespace {
@@ -525,17 +528,6 @@ TEST(FedReader, ModelsAboveTheLimitsAreRefusedInEveryForm)
 
 namespace {
 
-// Resident memory in KiB, now ("VmRSS:") or at its peak since resetPeak() ("VmHWM:").
-long residentKiB(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0)
-            return std::stol(line.substr(std::string(field).size()));
-    return -1;
-}
-
 // How far the resident memory's peak rose above what was resident while `f` ran, in KiB: what
 // the reading held at once, the scanner's own buffers included (they are not the model's). A
 // reading of a small file comes first, so that what the first reading of the process maps
@@ -550,7 +542,7 @@ long peakGrowthKiB(F f)
     }();
     EXPECT_TRUE(warm);
     const long before = residentKiB("VmRSS:");
-    std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from now
+    resetPeak();
     f();
     return residentKiB("VmHWM:") - before;
 }
@@ -596,6 +588,22 @@ std::string quoted(size_t n)
     return "\"" + text + "\"";
 }
 
+// Reads `content` from a file into `root`: the result and the error lines (line, message)
+// expected, and a few KiB held at once at most, however long the runs in it.
+void readRun(const std::string& content, RootObject& root, int result,
+             const std::vector<std::pair<int, std::string>>& errors)
+{
+    TempFile file(content);
+    Reading r{-1, ""};
+    const long growth = peakGrowthKiB([&] { r = read(file.path, root); });
+    EXPECT_EQ(r.result, result);
+    std::string expected;
+    for (const auto& [line, message] : errors)
+        expected += errorLine(file.path, line, message);
+    EXPECT_EQ(r.out, expected);
+    EXPECT_LT(growth, 1024) << "KiB held at once while reading";
+}
+
 } // namespace
 
 // Each kind of run (blanks, a ";;" comment, a name, a quoted name) short and longer than the
@@ -632,20 +640,12 @@ TEST(FedReader, RunsOfEveryKindShortAndLong)
     };
     for (const RunCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TempFile file(c.content);
         RootObject root(nullptr);
-        Reading r{-1, ""};
-        const long growth = peakGrowthKiB([&] { r = read(file.path, root); });
-        EXPECT_EQ(r.result, c.result);
-        std::string expected;
-        for (const auto& [line, message] : c.errors)
-            expected += errorLine(file.path, line, message);
-        EXPECT_EQ(r.out, expected);
+        readRun(c.content, root, c.result, c.errors);
         if (c.result == 0)
             EXPECT_EQ(root.getObjectClass(1)->getAttribute(1)->getName(), c.attributeName);
         else
             EXPECT_EQ(root.ObjectClasses->size(), 0u);
-        EXPECT_LT(growth, 1024) << "KiB held at once while reading";
     }
 }
 
@@ -688,17 +688,9 @@ TEST(FedReader, RunsThatAreNotCommentsOrQuotedNames)
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempFile file(c.content);
         RootObject root(nullptr);
-        Reading r{-1, ""};
-        const long growth = peakGrowthKiB([&] { r = read(file.path, root); });
-        EXPECT_EQ(r.result, c.result);
-        std::string expected;
-        for (const auto& [line, message] : c.errors)
-            expected += errorLine(file.path, line, message);
-        EXPECT_EQ(r.out, expected);
+        readRun(c.content, root, c.result, c.errors);
         EXPECT_EQ(root.ObjectClasses->size(), c.classes);
-        EXPECT_LT(growth, 1024) << "KiB held at once while reading";
     }
 }
 
