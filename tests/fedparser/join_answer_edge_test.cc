@@ -7,6 +7,7 @@
 //
 // The edge model is large (64 MiB of names): each step frees what the next does not need.
 #include "tests/fom_fixture/federation_fixture.hh"
+#include "tests/fom_root/model_description.hh"
 
 #include <veltra/FedParser.hh>
 #include <veltra/Interaction.hh>
@@ -19,7 +20,6 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -126,39 +126,13 @@ std::string errorLine(const std::string& path, int line, const std::string& mess
     return "\n" + path + ":" + std::to_string(line) + ": " + message + "\n";
 }
 
-// A name by its length and hash: the models hold 64 MiB of names, their descriptions need not.
-std::string summary(const std::string& name)
-{
-    return std::to_string(name.size()) + "#" + std::to_string(std::hash<std::string>{}(name));
-}
-
-// Everything that travels, one line per class, from the model's own look-ups.
+// The model with its attribute and parameter names by length and hash: the models hold 64 MiB
+// of names, their descriptions need not.
 std::string describe(const RootObject& root)
 {
-    std::ostringstream out;
-    for (const veltra::RoutingSpace& s : root.getRoutingSpaces()) {
-        out << "space " << s.getHandle() << " " << s.getName() << ":";
-        for (const veltra::Dimension& d : s.getDimensions())
-            out << " " << d.getHandle() << "=" << d.getName();
-        out << "\n";
-    }
-    for (auto it = root.ObjectClasses->handled_begin(); it != root.ObjectClasses->handled_end(); ++it) {
-        const veltra::ObjectClass& c = *it->second;
-        out << "class " << c.getHandle() << " " << c.getName() << " super " << c.getSuperclass() << " by name "
-            << root.ObjectClasses->getHandleFromName(c.getName()) << ":";
-        for (const auto& [h, a] : c.getHandleClassAttributeMap())
-            out << " " << h << "=" << summary(a->getName()) << "/" << a->transport << a->order << a->getSpace();
-        out << "\n";
-    }
-    for (auto it = root.Interactions->handled_begin(); it != root.Interactions->handled_end(); ++it) {
-        const veltra::Interaction& c = *it->second;
-        out << "interaction " << c.getHandle() << " " << c.getName() << " super " << c.getSuperclass() << " "
-            << c.getTransport() << c.getOrder() << c.getSpace() << ":";
-        for (const auto& [h, p] : c.getHandleParameterMap())
-            out << " " << h << "=" << p->getName();
-        out << "\n";
-    }
-    return out.str();
+    return modeldescription::describe(root, [](const std::string& name) {
+        return std::to_string(name.size()) + "#" + std::to_string(std::hash<std::string>{}(name));
+    });
 }
 
 const std::string tooLarge = "object model too large: a join answer of more than 67108864 bytes";

@@ -4,6 +4,7 @@
 // Hostile answers raise and never abort.
 #include "tests/fom_fixture/federation_fixture.hh"
 #include "tests/messages/alloc_watch.hh"
+#include "tests/fom_root/model_description.hh"
 #include "tests/fom_root/model_shapes.hh"
 
 #include <veltra/FedParser.hh>
@@ -16,11 +17,11 @@
 
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 using fomtest::reasonOf;
+using modeldescription::describe;
 using veltra::NM_Join_Federation_Execution;
 using veltra::RootObject;
 
@@ -34,49 +35,6 @@ void readFile(const std::string& path, RootObject& root)
     const int result = veltra::fedparser::build(path.c_str(), &root, false);
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(result, 0) << path;
-}
-
-// The handle a name resolves to, or "none" (a class literally named "ObjectRoot.X" resolves
-// as "X" after the root is removed, and is found by handle only).
-template <class Set>
-std::string byName(const Set& set, const std::string& name)
-{
-    try {
-        return std::to_string(set.getHandleFromName(name));
-    }
-    catch (const veltra::NameNotFound&) {
-        return "none";
-    }
-}
-
-// Everything that travels, one line per element, from the model's own look-ups.
-std::string describe(const RootObject& root)
-{
-    std::ostringstream out;
-    for (const veltra::RoutingSpace& s : root.getRoutingSpaces()) {
-        out << "space " << s.getHandle() << " " << s.getName() << ":";
-        for (const veltra::Dimension& d : s.getDimensions())
-            out << " " << d.getHandle() << "=" << d.getName();
-        out << "\n";
-    }
-    for (auto it = root.ObjectClasses->handled_begin(); it != root.ObjectClasses->handled_end(); ++it) {
-        const veltra::ObjectClass& c = *it->second;
-        out << "class " << c.getHandle() << " " << c.getName() << " super " << c.getSuperclass() << " by name "
-            << byName(*root.ObjectClasses, c.getName()) << ":";
-        for (const auto& [h, a] : c.getHandleClassAttributeMap())
-            out << " " << h << "=" << a->getName() << "/" << a->transport << a->order << a->getSpace();
-        out << "\n";
-    }
-    for (auto it = root.Interactions->handled_begin(); it != root.Interactions->handled_end(); ++it) {
-        const veltra::Interaction& c = *it->second;
-        out << "interaction " << c.getHandle() << " " << c.getName() << " super " << c.getSuperclass() << " by name "
-            << byName(*root.Interactions, c.getName()) << " " << c.getTransport() << c.getOrder()
-            << c.getSpace() << ":";
-        for (const auto& [h, p] : c.getHandleParameterMap())
-            out << " " << h << "=" << p->getName();
-        out << "\n";
-    }
-    return out.str();
 }
 
 // The answer as a local RTI process reads it: framed, then decoded from the frame's bytes.
