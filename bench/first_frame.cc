@@ -64,6 +64,20 @@ long pageFaults()
     return usage.ru_minflt + usage.ru_majflt;
 }
 
+// The update both families carry, so that their figures compare: object 77, kValues attributes
+// from handle 100, each with a value of kValueBytes.
+template <class Value, class Update>
+void fillUpdate(Update& m)
+{
+    m.setObject(77);
+    m.setAttributesSize(kValues);
+    m.setValuesSize(kValues);
+    for (int i = 0; i < kValues; ++i) {
+        m.setAttributes(100 + i, i);
+        m.setValues(Value(kValueBytes, static_cast<char>('a' + i)), i);
+    }
+}
+
 // ---- the two families, each over its own kind of link ----
 
 struct Network {
@@ -91,13 +105,7 @@ struct Network {
         veltra::NM_Reflect_Attribute_Values m;
         m.setFederate(3);
         m.setFederation(1);
-        m.setObject(77);
-        m.setAttributesSize(kValues);
-        m.setValuesSize(kValues);
-        for (int i = 0; i < kValues; ++i) {
-            m.setAttributes(100 + i, i);
-            m.setValues(std::vector<char>(kValueBytes, static_cast<char>('a' + i)), i);
-        }
+        fillUpdate<std::vector<char>>(m);
         rurudu::MessageBuffer buffer;
         m.send(nullptr, buffer);
         return bytesOf(buffer);
@@ -128,13 +136,7 @@ struct Local {
     {
         veltra::M_Update_Attribute_Values m;
         m.setObjectClass(3);
-        m.setObject(77);
-        m.setAttributesSize(kValues);
-        m.setValuesSize(kValues);
-        for (int i = 0; i < kValues; ++i) {
-            m.setAttributes(100 + i, i);
-            m.setValues(veltra::AttributeValue_t(kValueBytes, static_cast<char>('a' + i)), i);
-        }
+        fillUpdate<veltra::AttributeValue_t>(m);
         rurudu::MessageBuffer buffer;
         buffer.reset();
         m.serialize(buffer);
