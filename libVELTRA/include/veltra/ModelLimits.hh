@@ -72,6 +72,8 @@ public:
 
 private:
     std::string addToAnswer(std::uint64_t bytes);
+    // A record of the answer whose only variable part is one name.
+    std::string addNamedRecord(std::size_t nameLength, std::uint64_t bytes);
 
     std::size_t classes = 0;
     std::size_t copies = 0;

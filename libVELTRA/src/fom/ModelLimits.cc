@@ -120,18 +120,20 @@ std::string Tally::addElement(ClassShape& owner, std::size_t nameLength)
     return {};
 }
 
+std::string Tally::addNamedRecord(std::size_t nameLength, std::uint64_t bytes)
+{
+    std::string reason = nameTooLong(nameLength);
+    return reason.empty() ? addToAnswer(bytes) : reason;
+}
+
 std::string Tally::addSpace(std::size_t nameLength)
 {
-    if (nameLength > maxNameLength)
-        return nameTooLong(nameLength);
-    return addToAnswer(bytesOf<NM_FOM_Routing_Space>(nameLength));
+    return addNamedRecord(nameLength, bytesOf<NM_FOM_Routing_Space>(nameLength));
 }
 
 std::string Tally::addDimension(std::size_t nameLength)
 {
-    if (nameLength > maxNameLength)
-        return nameTooLong(nameLength);
-    return addToAnswer(bytesOf<NM_FOM_Dimension>(nameLength));
+    return addNamedRecord(nameLength, bytesOf<NM_FOM_Dimension>(nameLength));
 }
 
 } // namespace veltra::modelLimits

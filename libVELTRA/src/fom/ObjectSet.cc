@@ -179,7 +179,7 @@ void ObjectSet::killFederate(FederateHandle federate)
             a.removeCandidate(federate);
             // It keeps a departed owner, but no region of a federate that has gone.
             if (a.getOwner() == federate)
-                a.unassociate(a.getRegion());
+                a.associate(nullptr);
         }
         ++it;
     }
