@@ -7,6 +7,7 @@
 #include "tests/fom_root/model_shapes.hh"
 #include "tests/fedparser/resident_memory.hh"
 
+#include <veltra/Exception.hh>
 #include <veltra/FedParser.hh>
 #include <veltra/Interaction.hh>
 #include <veltra/InteractionSet.hh>
@@ -16,6 +17,9 @@
 #include <veltra/RootObject.hh>
 #include <veltra/XmlParser.hh>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -692,6 +696,157 @@ TEST(FedReader, RunsThatAreNotCommentsOrQuotedNames)
         readRun(c.content, root, c.result, c.errors);
         EXPECT_EQ(root.ObjectClasses->size(), c.classes);
     }
+}
+
+namespace {
+
+// A reading with the file's name in its error lines written "<file>", so that the readings of
+// two files compare.
+Reading readNamed(const std::string& path, bool verbose)
+{
+    RootObject root(nullptr);
+    Reading r = read(path, root, verbose);
+    for (size_t at = r.out.find(path); at != std::string::npos; at = r.out.find(path, at))
+        r.out.replace(at, path.size(), "<file>");
+    return r;
+}
+
+// The file with "#" at each position given: what a stray quote or ";" must read as.
+std::string withHashes(std::string content, const std::vector<size_t>& at)
+{
+    for (const size_t i : at)
+        content[i] = '#';
+    return content;
+}
+
+// Bytes with no line end and no double quote: clauses a class takes, single ";", blanks.
+std::string lineRest(size_t n)
+{
+    const std::string clause = " (attribute a reliable receive) ;" + blanks(200);
+    std::string rest;
+    while (rest.size() + clause.size() <= n)
+        rest += clause;
+    return rest + blanks(n - rest.size());
+}
+
+} // namespace
+
+// A double quote with no closing one on its line or before the end of the file, and a ";;"
+// with no line end after it, read as the same file with "#" in place of each character the
+// reader reports: same results, messages, line numbers and model (echoed), wherever the run
+// starts against the scanner's blocks of 8 KiB and its buffer of 16 KiB, and whether the run is
+// short, longer than a block, or longer than what the scanner holds to go back over.
+TEST(FedReader, StrayQuotesAndUnendedCommentsReadAsInvalidCharacters)
+{
+    const std::string prefix = "(FED\n(Federation F)\n(FEDversion v)\n(spaces)\n(objects (class A";
+    // Blanks with a line end every 64 bytes, so that the line numbers count.
+    const auto upTo = [&](size_t at) {
+        std::string text = prefix;
+        while (text.size() < at)
+            text += text.size() % 64 == 63 ? '\n' : ' ';
+        return text;
+    };
+    enum Kind { quoteInLine, quoteAtEnd, commentAtEnd };
+    const char* const kindNames[] = {"quote in a line", "quote at the end", "\";;\" at the end"};
+    TempFile stray("");
+    TempFile hashes("");
+    for (const Kind kind : {quoteInLine, quoteAtEnd, commentAtEnd}) {
+        for (const size_t at : {size_t{100}, size_t{8191}, size_t{8192}, size_t{8193}, size_t{16384}, size_t{65535},
+                                size_t{65536}, size_t{65537}}) {
+            for (const size_t run : {size_t{1}, size_t{8193}, size_t{49000}, size_t{65537}, size_t{73000},
+                                     size_t{200000}}) {
+                SCOPED_TRACE(std::string(kindNames[kind]) + " at " + std::to_string(at) + ", run of " +
+                             std::to_string(run));
+                std::string content = upTo(at);
+                std::vector<size_t> reported = {at};
+                switch (kind) {
+                case quoteInLine:
+                    content += "\"" + lineRest(run - 1) + "\n#\n))\n(interactions))\n";
+                    break;
+                case quoteAtEnd:
+                    content += "\"" + lineRest(run) + ")) (interactions))";
+                    break;
+                case commentAtEnd: {
+                    // Past the first, every ";" is invalid, and so is a double quote never closed.
+                    std::string rest = lineRest(run);
+                    rest[rest.size() / 2] = '"';
+                    content += ";;" + rest + ";;;)) (interactions))";
+                    for (size_t i = at + 1; i < content.size(); ++i)
+                        if (content[i] == ';' || content[i] == '"')
+                            reported.push_back(i);
+                    break;
+                }
+                }
+                std::ofstream(stray.path, std::ios::binary | std::ios::trunc) << content;
+                std::ofstream(hashes.path, std::ios::binary | std::ios::trunc) << withHashes(content, reported);
+                const Reading got = readNamed(stray.path, true);
+                const Reading expected = readNamed(hashes.path, true);
+                EXPECT_EQ(got.result, expected.result);
+                EXPECT_EQ(got.out, expected.out);
+                EXPECT_NE(got.out.find("invalid character"), std::string::npos);
+            }
+        }
+    }
+}
+
+// The seeds of the FED reader's fuzz target read as they were recorded (files/corpus.readings):
+// each file's result and output, quiet and verbose. VELTRA_RECORD_READINGS=1 records them anew.
+TEST(FedReader, FuzzSeedsReadAsRecorded)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(VELTRA_FED_CORPUS))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    ASSERT_FALSE(names.empty());
+    // Each reading: "== <name> <quiet|verbose> <result> <length of the output>", the output, a line end.
+    std::string readings;
+    for (const std::string& name : names) {
+        for (const bool verbose : {false, true}) {
+            const std::string path = std::string(VELTRA_FED_CORPUS) + "/" + name;
+            Reading r{-1, ""};
+            std::string raised;
+            try {
+                r = readNamed(path, verbose);
+            }
+            catch (const veltra::Exception& e) {
+                r.out = testing::internal::GetCapturedStdout();
+                raised = std::string("raised ") + e._name + ": " + e._reason;
+            }
+            for (size_t at = r.out.find(path); at != std::string::npos; at = r.out.find(path, at))
+                r.out.replace(at, path.size(), "<file>");
+            r.out += raised;
+            readings += "== " + name + (verbose ? " verbose " : " quiet ") + std::to_string(r.result) + " " +
+                        std::to_string(r.out.size()) + "\n" + r.out + "\n";
+        }
+    }
+    const std::string recordPath = filesDir + "/corpus.readings";
+    if (const char* record = std::getenv("VELTRA_RECORD_READINGS"); record != nullptr && std::string(record) == "1") {
+        std::ofstream(recordPath, std::ios::binary | std::ios::trunc) << readings;
+        GTEST_SKIP() << "recorded " << recordPath;
+    }
+    std::ifstream recordFile(recordPath, std::ios::binary);
+    std::stringstream recorded;
+    recorded << recordFile.rdbuf();
+    // Compared reading by reading, so that a difference names its file.
+    const auto split = [](const std::string& text) {
+        std::vector<std::string> parts;
+        size_t at = 0;
+        while (at < text.size()) {
+            const size_t headerEnd = text.find('\n', at);
+            if (headerEnd == std::string::npos)
+                break;
+            const std::string header = text.substr(at, headerEnd - at);
+            const size_t length = std::stoul(header.substr(header.rfind(' ') + 1));
+            parts.push_back(text.substr(at, headerEnd + 1 + length + 1 - at));
+            at = headerEnd + 1 + length + 1;
+        }
+        return parts;
+    };
+    const std::vector<std::string> want = split(recorded.str());
+    const std::vector<std::string> got = split(readings);
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i)
+        EXPECT_EQ(got[i], want[i]);
 }
 
 // Every name a FED file gives, as an identifier and quoted: 4,096 bytes are read, one more is
