@@ -1,5 +1,7 @@
 #include "platform/process.hh"
 
+#include "platform/process_child.hh"
+
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -105,71 +107,10 @@ bool startWaiter(int pidfd)
 // does, the child runs on a stack of its own in the caller's memory (CLONE_VM: nothing is
 // copied, whatever the federate's size) and the caller waits until it has run the program or
 // given up (CLONE_VFORK), so its outcome is known at return. Sharing the caller's memory while
-// the caller's other threads may hold locks, the child makes system calls only, through
-// syscall(), which no sanitizer intercepts.
+// the caller's other threads may hold locks, the child makes system calls only: its code is
+// in process_child.cc, built apart without instrumentation.
 
-// The kernel's signal set and action, as the system calls take them (64-bit hosts).
-using KernelSigset = uint64_t;
-static_assert(_NSIG - 1 <= 64, "signals beyond 64");
-struct KernelAction {
-    uintptr_t handler;  // 0 default, 1 ignored, else a handler
-    unsigned long flags;
-    uintptr_t restorer;
-    KernelSigset mask;
-};
-
-// What the child needs, made ready by the caller, and what it says back.
-struct Launch {
-    const char* const* files;  // tried in order
-    size_t count;
-    char* const* argv;
-    char* const* envp;
-    int inheritedFd;
-    int firstRealtime;  // signals from 32 below it are the C library's own
-    KernelSigset mask;  // the caller's signal mask, for the program
-    int error;          // set by the child: why no program runs
-};
-
-// The new process, from clone to the program. Never returns.
-[[noreturn]] __attribute__((no_sanitize("address", "thread", "undefined"))) int launch(void* argument)
-{
-    Launch& l = *static_cast<Launch*>(argument);
-    // A handler of the federate must not run here, in its memory: each caught signal goes back
-    // to its default (the C library's own to ignored), as the program starts with them anyway.
-    for (int sig = 1; sig < _NSIG; ++sig) {
-        KernelAction action{};
-        if (syscall(SYS_rt_sigaction, sig, nullptr, &action, sizeof(KernelSigset)) != 0 || action.handler <= 1)
-            continue;
-        KernelAction reset{};
-        reset.handler = sig >= 32 && sig < l.firstRealtime ? 1 : 0;
-        syscall(SYS_rt_sigaction, sig, &reset, nullptr, sizeof(KernelSigset));
-    }
-    syscall(SYS_rt_sigprocmask, SIG_SETMASK, &l.mask, nullptr, sizeof(KernelSigset));
-
-    // Clearing close-on-exec here makes the descriptor inheritable in this process only.
-    int error = 0;
-    if (syscall(SYS_fcntl, l.inheritedFd, F_SETFD, 0) != 0) {
-        error = errno;
-    } else {
-        // The search of PATH: a file that is there but cannot be run ends it, unless it only
-        // could not be entered (then the search goes on and that is what is reported).
-        bool denied = false;
-        size_t i = 0;
-        for (; i < l.count; ++i) {
-            syscall(SYS_execve, l.files[i], l.argv, l.envp);
-            error = errno;
-            if (error == EACCES)
-                denied = true;
-            else if (error != ENOENT && error != ESTALE && error != ENOTDIR && error != ENODEV && error != ETIMEDOUT)
-                break;
-        }
-        if (i == l.count && denied)
-            error = EACCES;
-    }
-    l.error = error != 0 ? error : ENOENT;
-    syscall(SYS_exit_group, 127);
-    __builtin_unreachable();
-}
+using child::KernelSigset;
 
 // The files tried for `program`, as execvp does: the name itself when it holds a '/', else
 // each directory of PATH (the system's default when it is unset; an empty entry is the
@@ -276,14 +217,14 @@ int ProcessStarter::start(const char* program, char* const argv[], ChildProcess&
     const ChildStack stack;
     if (stack.top() == nullptr)
         return ENOMEM;
-    Launch l{names.data(), names.size(), argv, environ, inheritedFd_, SIGRTMIN, 0, 0};
+    child::Launch l{names.data(), names.size(), argv, environ, inheritedFd_, SIGRTMIN, 0, 0};
 
     // Every signal blocked from before the clone, the C library's own too: none can reach a
     // handler in the child before it has put the handlers back.
     const KernelSigset all = ~KernelSigset{0};
     syscall(SYS_rt_sigprocmask, SIG_SETMASK, &all, &l.mask, sizeof(KernelSigset));
     int pidfd = -1;  // stored by the kernel where the parent's copy of the child's id would go
-    const int pid = libcClone()(launch, stack.top(), CLONE_VM | CLONE_VFORK | CLONE_PIDFD | SIGCHLD, &l, &pidfd);
+    const int pid = libcClone()(child::launch, stack.top(), CLONE_VM | CLONE_VFORK | CLONE_PIDFD | SIGCHLD, &l, &pidfd);
     const int cloneError = errno;
     syscall(SYS_rt_sigprocmask, SIG_SETMASK, &l.mask, nullptr, sizeof(KernelSigset));
     if (pid < 0)
