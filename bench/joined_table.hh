@@ -94,6 +94,14 @@ struct JoinedTable {
     // client resets its end first, so no connection lingers in the kernel afterwards.
     void churn(int cycles, veltra::FederateHandle first, int handles)
     {
+        churn(cycles, first, handles, [](veltra::FederateHandle, const auto& close) { close(); });
+    }
+
+    // The same, but the server's close is left to leave(federate, close), which calls close()
+    // once, before or after whatever else it does with the departing federate.
+    template <class Leave>
+    void churn(int cycles, veltra::FederateHandle first, int handles, Leave leave)
+    {
         const linger reset{1, 0};
         std::ostringstream sink;  // the closed links print their byte totals
         std::streambuf* saved = std::cout.rdbuf(sink.rdbuf());
@@ -103,13 +111,15 @@ struct JoinedTable {
                 throw std::runtime_error("connect");
             table->open();
             const int accepted = (*table->begin())->ReliableLink->returnSocket();
-            table->setReferences(accepted, 1, first + static_cast<veltra::FederateHandle>(i % handles), 0x7F000001ul,
-                                 0);
+            const veltra::FederateHandle federate = first + static_cast<veltra::FederateHandle>(i % handles);
+            table->setReferences(accepted, 1, federate, 0x7F000001ul, 0);
             ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
             platform::netClose(fd);
-            veltra::Handle federation = 0;
-            veltra::FederateHandle federate = 0;
-            table->close(accepted, federation, federate);
+            leave(federate, [&] {
+                veltra::Handle federation = 0;
+                veltra::FederateHandle closed = 0;
+                table->close(accepted, federation, closed);
+            });
         }
         std::cout.rdbuf(saved);
     }

@@ -4,8 +4,14 @@
 // 10 to 1,000 connections (goal: at most 2 times). Then one pass of the server's select loop
 // (addToFDSet, then getActiveSocket finding the oldest link ready) over 8 open connections,
 // after 5,000 and 20,000 past connections that joined as one of 8 other federates and closed,
-// against the same pass over a fresh table (goal: the same cost).
+// against the same pass over a fresh table (goal: the same cost). Last, the same pass after
+// 20,000 and 100,000 federates, each with a handle of its own, joined, closed and were removed
+// from the federation's model (half before their close, half after): the records left in the
+// table are reported ("tuples"; goal: the 8 open ones) and the pass costs what it costs fresh.
+#include <veltra/AuditFile.hh>
 #include <veltra/NetworkMessage.hh>
+#include <veltra/RootObject.hh>
+#include <veltra/SecurityServer.hh>
 #include <veltra/SocketServer.hh>
 
 #include <benchmark/benchmark.h>
@@ -16,6 +22,8 @@
 #include "platform/fdset.hh"
 
 #include <sys/resource.h>
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <iostream>
@@ -89,9 +97,31 @@ Table& churnedOf(int cycles)
     return churned.of(cycles, cycles).t;
 }
 
-void BM_selectPass(benchmark::State& state)
+// Federates 1 to 8 open, after `cycles` federates of handles of their own (from 9) joined,
+// closed and were removed from the model, in turn before and after their close.
+struct Departed {
+    std::string auditPath = "/tmp/bench_link_table_audit_" + std::to_string(::getpid());
+    Table t{8};
+    veltra::AuditFile audit{auditPath};
+    veltra::SecurityServer security{*t.table, audit, 1};
+    veltra::RootObject model{&security};
+    explicit Departed(int cycles)
+    {
+        t.churn(cycles, 9, cycles, [this](veltra::FederateHandle federate, const auto& close) {
+            if (federate % 2 == 0)
+                model.killFederate(federate);
+            close();
+            if (federate % 2 != 0)
+                model.killFederate(federate);
+        });
+    }
+    ~Departed() { std::remove(auditPath.c_str()); }
+};
+
+benchutil::Kept<int, Departed> departed;
+
+void selectPass(benchmark::State& state, Table& t)
 {
-    Table& t = churnedOf(static_cast<int>(state.range(0)));
     platform::FdSet ready;  // as select leaves it: only the oldest open link has data
     ready.add(t.serverEnds[0]);
     for (auto _ : state) {
@@ -103,7 +133,18 @@ void BM_selectPass(benchmark::State& state)
     }
     state.counters["tuples"] = static_cast<double>(t.table->size());
 }
+
+void BM_selectPass(benchmark::State& state)
+{
+    selectPass(state, churnedOf(static_cast<int>(state.range(0))));
+}
 BENCHMARK(BM_selectPass)->Arg(0)->Arg(5000)->Arg(20000);
+
+void BM_selectPassAfterDepartures(benchmark::State& state)
+{
+    selectPass(state, departed.of(static_cast<int>(state.range(0)), static_cast<int>(state.range(0))).t);
+}
+BENCHMARK(BM_selectPassAfterDepartures)->Arg(20000)->Arg(100000);
 
 
 } // namespace
@@ -126,6 +167,11 @@ int main(int argc, char** argv)
     reporter.ratio("checkMessage 1000 / hash find 1000", "BM_checkMessage/1000", "BM_floor_hashFind/1000");
     reporter.ratio("select pass after 5,000 closed / fresh [~1]", "BM_selectPass/5000", "BM_selectPass/0");
     reporter.ratio("select pass after 20,000 closed / fresh [~1]", "BM_selectPass/20000", "BM_selectPass/0");
+    reporter.ratio("select pass after 20,000 departed / fresh [~1]", "BM_selectPassAfterDepartures/20000",
+                   "BM_selectPass/0");
+    reporter.ratio("select pass after 100,000 departed / fresh [~1]", "BM_selectPassAfterDepartures/100000",
+                   "BM_selectPass/0");
+    departed.clear();
     churned.clear();
     tables.clear();
     benchmark::Shutdown();

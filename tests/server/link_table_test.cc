@@ -505,26 +505,117 @@ TEST(SocketServer, ClosedFederateIsFoundWithoutLinksUntilANewConnectionTakesItsR
     EXPECT_EQ(server.table->getSocketLink(1, 3)->returnSocket(), other->accepted);
 }
 
-TEST(SocketServer, TwoConnectionsOfOneFederateLeaveOneClosedRecord)
+TEST(SocketServer, TwoConnectionsOfOneFederateLeaveTheirRecordsUntilTheModelRemovesIt)
 {
-    // Whichever closes first, the newer connection answers for the federate while it is open,
-    // and once both are closed one record without links remains.
+    // Whichever closes first, the newer connection answers for the federate while it is open;
+    // once both are closed, both records stay (the newer one answers) until the federate is
+    // removed from the model, which takes out its records and nothing else.
     for (bool newerClosesFirst : {true, false}) {
         SCOPED_TRACE(newerClosesFirst ? "newer closes first" : "older closes first");
         Server server;
+        auto bystander = server.join(1, 6);
         auto older = server.join(1, 5);
         auto newer = server.join(1, 5);
         closeOnServer(server, (newerClosesFirst ? newer : older)->accepted);
-        EXPECT_EQ(server.table->size(), 2u);
+        EXPECT_EQ(server.table->size(), 3u);
         if (newerClosesFirst)
             EXPECT_EQ(server.table->getSocketLink(1, 5), nullptr);
         else
             EXPECT_EQ(server.table->getSocketLink(1, 5)->returnSocket(), newer->accepted);
         closeOnServer(server, (newerClosesFirst ? older : newer)->accepted);
-        EXPECT_EQ(server.table->size(), 1u);
-        EXPECT_EQ(closedRecords(*server.table, 5), 1u);
-        EXPECT_EQ(server.table->getWithReferences(1, 5)->ReliableLink, nullptr);
+        EXPECT_EQ(server.table->size(), 3u);
+        EXPECT_EQ(closedRecords(*server.table, 5), 2u);
+        EXPECT_EQ(server.table->getWithReferences(1, 5), *server.table->begin());
         EXPECT_EQ(server.table->getSocketLink(1, 5, veltra::BEST_EFFORT), nullptr);
+        server.table->federateRemoved(2, 5);  // another federation's federate 5
+        server.table->federateRemoved(1, 7);  // never joined
+        EXPECT_EQ(server.table->size(), 3u);
+        server.table->federateRemoved(1, 5);
+        EXPECT_EQ(server.table->size(), 1u);
+        EXPECT_THROW(server.table->getWithReferences(1, 5), veltra::FederateNotExecutionMember);
+        EXPECT_EQ(server.table->getSocketLink(1, 6)->returnSocket(), bystander->accepted);
+    }
+}
+
+TEST(SocketServer, AFederateRemovedWhileOpenLeavesWithItsClose)
+{
+    Server server;
+    auto a = server.join(1, 2);
+    server.table->federateRemoved(1, 2);
+    {
+        SCOPED_TRACE("still open: found, its links usable");
+        ASSERT_NE(server.table->getSocketLink(1, 2), nullptr);
+        Probe message(1, 2);
+        EXPECT_NO_THROW(server.table->checkMessage(a->accepted, &message));
+    }
+    closeOnServer(server, a->accepted);
+    EXPECT_EQ(server.table->size(), 0u);
+    EXPECT_THROW(server.table->getWithReferences(1, 2), veltra::FederateNotExecutionMember);
+}
+
+TEST(SocketServer, AWalkThatClosesEveryOpenLinkStaysValid)
+{
+    // The server walks its table and closes links as it goes, moving on before each close;
+    // close must take out nothing but the tuple it closes. Every tuple the walk has not closed
+    // stays in the table at its address.
+    struct Scene {
+        const char* name;
+        std::function<void(Server&, std::vector<std::unique_ptr<Client>>&)> setUp;
+        size_t left;  // records left after the walk
+    };
+    const Scene scenes[] = {
+        {"two connections of one federate, the older closed first",
+         [](Server& s, std::vector<std::unique_ptr<Client>>& c) {
+             c.push_back(s.join(1, 4));
+             c.push_back(s.join(1, 4));
+             c.push_back(s.join(1, 9));
+             closeOnServer(s, c[0]->accepted);
+         },
+         3},
+        {"two connections of one federate, the newer closed first",
+         [](Server& s, std::vector<std::unique_ptr<Client>>& c) {
+             c.push_back(s.join(1, 4));
+             c.push_back(s.join(1, 4));
+             closeOnServer(s, c[1]->accepted);
+         },
+         2},
+        {"three connections of one federate between others",
+         [](Server& s, std::vector<std::unique_ptr<Client>>& c) {
+             for (veltra::FederateHandle f : {3u, 4u, 4u, 8u, 4u, 3u})
+                 c.push_back(s.join(1, f));
+             closeOnServer(s, c[2]->accepted);
+         },
+         6},
+        {"connections that never joined and a federate already removed",
+         [](Server& s, std::vector<std::unique_ptr<Client>>& c) {
+             c.push_back(s.connect());
+             c.push_back(s.join(1, 4));
+             c.push_back(s.connect());
+             c.push_back(s.join(1, 5));
+             c.push_back(s.join(1, 4));
+             s.table->federateRemoved(1, 5);
+         },
+         2},
+    };
+    for (const Scene& scene : scenes) {
+        SCOPED_TRACE(scene.name);
+        Server server;
+        std::vector<std::unique_ptr<Client>> clients;
+        scene.setUp(server, clients);
+        const std::vector<const veltra::SocketTuple*> before(server.table->begin(), server.table->end());
+        for (auto at = server.table->begin(); at != server.table->end();) {
+            const veltra::SocketTuple* tuple = *at++;
+            if (tuple->ReliableLink != nullptr) {
+                const std::vector<const veltra::SocketTuple*> others(at, server.table->end());
+                closeOnServer(server, tuple->ReliableLink->returnSocket());
+                EXPECT_TRUE(std::equal(others.begin(), others.end(), at, server.table->end()))
+                    << "close took out a tuple after the one it closed";
+            }
+        }
+        EXPECT_EQ(server.table->size(), scene.left);
+        EXPECT_EQ(closedRecords(*server.table), scene.left);
+        for (const veltra::SocketTuple* t : *server.table)
+            EXPECT_NE(std::find(before.begin(), before.end(), t), before.end());
     }
 }
 
@@ -568,8 +659,9 @@ TEST(SocketServer, PastConnectionsLeaveAtMostOneClosedRecordPerFederate)
 
 TEST(SocketServer, IndexAgreesWithAWalkOfTheTableThroughConnectionsComingAndGoing)
 {
-    // A fixed sequence of accepts, joins (often of a federate already open or closed) and
-    // closes; after each step every look-up must give what a walk from the front gives.
+    // A fixed sequence of accepts, joins (often of a federate already open or closed), closes
+    // and removals of federates from the model; after each step every look-up must give what a
+    // walk from the front gives, and a removed federate has no closed record.
     Server server;
     std::vector<std::unique_ptr<Client>> open;  // accepted and not closed
     uint32_t state = 12345;
@@ -579,8 +671,15 @@ TEST(SocketServer, IndexAgreesWithAWalkOfTheTableThroughConnectionsComingAndGoin
     };
     for (int step = 0; step < 1500; ++step) {
         SCOPED_TRACE(step);
-        const uint32_t what = next(10);
-        if (open.empty() || what < 4) {
+        const uint32_t what = next(11);
+        if (what == 10) {
+            const veltra::Handle federation = 1 + next(2);
+            const veltra::FederateHandle federate = 1 + next(3);
+            server.table->federateRemoved(federation, federate);
+            for (const veltra::SocketTuple* t : *server.table)
+                ASSERT_FALSE(t->Federation == federation && t->Federate == federate && t->ReliableLink == nullptr);
+        }
+        else if (open.empty() || what < 4) {
             open.push_back(server.connect());
         }
         else if (what < 7) {
@@ -596,14 +695,9 @@ TEST(SocketServer, IndexAgreesWithAWalkOfTheTableThroughConnectionsComingAndGoin
         for (veltra::Handle federation = 1; federation <= 2; ++federation)
             for (veltra::FederateHandle federate = 1; federate <= 3; ++federate) {
                 const veltra::SocketTuple* walked = nullptr;
-                size_t closed = 0;
                 for (const veltra::SocketTuple* t : *server.table)
-                    if (t->Federation == federation && t->Federate == federate) {
-                        if (walked == nullptr)
-                            walked = t;
-                        closed += t->ReliableLink == nullptr;
-                    }
-                ASSERT_LE(closed, 1u) << federation << "," << federate;
+                    if (walked == nullptr && t->Federation == federation && t->Federate == federate)
+                        walked = t;
                 if (walked == nullptr)
                     ASSERT_THROW(server.table->getWithReferences(federation, federate),
                                  veltra::FederateNotExecutionMember);

@@ -114,7 +114,9 @@ public:
     // class set leaves the instance.
     void deleteObjectInstance(FederateHandle federate, ObjectHandle object, FedTime time, const std::string& tag);
     void deleteObjectInstance(FederateHandle federate, ObjectHandle object, const std::string& tag);
-    // Every trace of the federate in both class trees, then its instances. Its reservations stay.
+    // Every trace of the federate in both class trees, then its instances; in the server role
+    // the link table then forgets the federate's connections (closed ones at once, open ones
+    // when they close). Its reservations stay.
     void killFederate(FederateHandle federate);
     FederateHandle requestObjectOwner(FederateHandle federate, ObjectHandle object);
     void getAllObjectInstancesFromFederate(FederateHandle federate, std::vector<ObjectHandle>& handles) const;

@@ -34,6 +34,10 @@ public:
     // closed connection. Raises FederateNotExecutionMember for a federate without link record.
     Socket* getSocketLink(FederateHandle federate, TransportType type = RELIABLE) const;
 
+    // The federation's model no longer holds the federate: the link table forgets its closed
+    // connections now and its open ones when they close. Raises nothing.
+    void federateRemoved(FederateHandle federate) noexcept;
+
     // True when a holder of level a may read data of level b: a == b or b is public.
     bool dominates(SecurityLevelID a, SecurityLevelID b) const;
 

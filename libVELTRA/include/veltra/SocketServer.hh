@@ -6,9 +6,14 @@
 // Look-ups by (federation, federate) answer in constant time from an index beside the list;
 // they give the same tuple a walk from the front would (the most recently accepted one).
 // A closed connection that had joined stays as a record without links, so its federate is
-// still found; only one such record is kept per (federation, federate), and it goes as soon
-// as a new connection takes those references. The select-loop walks see open links only, so
-// their cost follows the connections open now, never the ones the server has seen.
+// still found while the federation's model holds it; the record goes once the model has
+// removed the federate (federateRemoved, before or after the close) or a new connection takes
+// its references. The select-loop walks see open links only, so their cost follows the
+// connections open now, never the ones the server has seen.
+//
+// Which tuples each operation may take out of the table (and delete) is said with it; the
+// others take out none. A walk from begin() to end() that moves on before each call stays
+// valid through every operation that takes out at most the tuple it was at.
 #ifndef VELTRA_SOCKETSERVER_HH_INCLUDED
 #define VELTRA_SOCKETSERVER_HH_INCLUDED
 
@@ -52,7 +57,8 @@ public:
 
     // Records the federation and federate of the connection found by getWithSocket and attaches
     // its best-effort link to the server's datagram socket and the peer (address in host order,
-    // port in network order); a closed record of that federate leaves the table. Raises
+    // port in network order). Takes out of the table the closed records of that federation and
+    // federate, and no other tuple. Raises
     // RTIinternalError: federation or federate 0 (refused, nothing changes), "Socket not found.",
     // "Socket References have already been set.".
     void setReferences(SOCKET socket, Handle federation, FederateHandle federate, unsigned long address,
@@ -86,12 +92,17 @@ public:
     void checkMessage(SOCKET socket, NetworkMessage* message) const;
 
     // Closes and deletes the links of the connection whose reliable link has the descriptor and
-    // reports its references (0 and 0 until found). A connection that never joined is removed
-    // from the table; a joined one stays without links, so its federate yields no link, until
-    // a new connection takes its references. Of two closed records of one federate only the
-    // one nearer the front is kept. The shared datagram descriptor closes nothing. Raises only
-    // RTIinternalError "Socket not found.".
+    // reports its references (0 and 0 until found). Takes out of the table at most that one
+    // tuple: when it never joined, or when its federate was already removed from the model.
+    // Otherwise it stays without links, so its federate yields no link. The shared datagram
+    // descriptor closes nothing. Raises only RTIinternalError "Socket not found.".
     void close(SOCKET socket, Handle& federation, FederateHandle& federate);
+
+    // The federation's model no longer holds the federate (it resigned or its link failed):
+    // takes out of the table the closed records of that federation and federate, and no other
+    // tuple; its connections still open stay usable and leave the table when they close.
+    // Unknown references change nothing. Raises nothing.
+    void federateRemoved(Handle federation, FederateHandle federate) noexcept;
 
     // Read access to the table, front (newest) first.
     TupleList::const_iterator begin() const { return tuples.begin(); }
@@ -100,11 +111,13 @@ public:
 
 private:
     // Where a tuple stands: its entry in the table, its entry among the open tuples (none once
-    // closed) and its rank of acceptance (higher is nearer the front).
+    // closed), whether the model has removed its federate, and its rank of acceptance (higher
+    // is nearer the front).
     struct Place {
         TupleList::iterator entry;
         TupleList::iterator open;
         bool isOpen;
+        bool departed;
         uint64_t rank;
     };
     typedef std::vector<SocketTuple*> Holders;
@@ -116,10 +129,12 @@ private:
     Holders& holdersFor(Handle federation, FederateHandle federate);
     // Puts a tuple among the holders of its references, which have room for it.
     void indexReferences(Holders& holders, SocketTuple* tuple);
-    // The closed record among the holders other than `besides`, null when none.
-    SocketTuple* closedHolder(const Holders& holders, const SocketTuple* besides) const;
-    // Takes a closed tuple out of the table and its index, and deletes it.
+    // Takes the closed tuples among the holders out of them and out of the table, and deletes them.
+    void dropClosed(Holders& holders);
+    // Takes a closed, joined tuple out of the table and its index, and deletes it.
     void drop(SocketTuple* tuple);
+    // Takes a closed tuple out of the table (not out of the index by references), and deletes it.
+    void discard(SocketTuple* tuple);
     // True when a was accepted after b, so a walk from the front meets it first.
     bool nearerFront(const SocketTuple* a, const SocketTuple* b) const;
 
@@ -137,8 +152,7 @@ private:
     std::unordered_map<const SocketTuple*, Place> places;
     // Open reliable descriptor -> its tuple (descriptors of open links are unique).
     std::unordered_map<SOCKET, SocketTuple*> byReliable;
-    // (federation, federate) -> every tuple holding them, the one nearest the front first; at
-    // most one of them is closed.
+    // (federation, federate) -> every tuple holding them, the one nearest the front first.
     std::unordered_map<uint64_t, Holders> byReferences;
 };
 

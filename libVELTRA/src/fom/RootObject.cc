@@ -242,6 +242,8 @@ void RootObject::killFederate(FederateHandle federate)
     ObjectClasses->killFederate(federate);
     Interactions->killFederate(federate);
     objects->killFederate(federate);
+    if (server != nullptr)
+        server->federateRemoved(federate);
 }
 
 FederateHandle RootObject::requestObjectOwner(FederateHandle federate, ObjectHandle object)

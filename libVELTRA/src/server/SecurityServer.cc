@@ -51,6 +51,11 @@ Socket* SecurityServer::getSocketLink(FederateHandle federate, TransportType typ
     return RTIG_SocketServer.getSocketLink(myFederation, federate, type);
 }
 
+void SecurityServer::federateRemoved(FederateHandle federate) noexcept
+{
+    RTIG_SocketServer.federateRemoved(myFederation, federate);
+}
+
 bool SecurityServer::dominates(SecurityLevelID a, SecurityLevelID b) const
 {
     return a == b || b == PublicLevelID;

@@ -102,7 +102,7 @@ void SocketServer::open()
         ++stored;
         openTuples.push_front(tuple);
         ++stored;
-        places.emplace(tuple, Place{tuples.begin(), openTuples.begin(), true, ++acceptedCount});
+        places.emplace(tuple, Place{tuples.begin(), openTuples.begin(), true, false, ++acceptedCount});
         ++stored;
         byReliable[link->returnSocket()] = tuple;
     }
@@ -133,9 +133,8 @@ void SocketServer::setReferences(SOCKET socket, Handle federation, FederateHandl
     tuple->Federation = federation;
     tuple->Federate = federate;
     indexReferences(holders, tuple);
-    // The federate is reachable again: the record of its closed connection has served.
-    if (SocketTuple* closed = closedHolder(holders, tuple))
-        drop(closed);
+    // The federate is reachable again: the records of its closed connections have served.
+    dropClosed(holders);
 }
 
 int SocketServer::addToFDSet(platform::FdSet& set)
@@ -239,18 +238,27 @@ void SocketServer::close(SOCKET socket, Handle& federation, FederateHandle& fede
     openTuples.erase(place.open);
     place.isOpen = false;
     tuple->closeLinks();
-    if (tuple->Federation == 0) {
-        // Never joined: nothing can name it any more.
-        tuples.erase(place.entry);
-        places.erase(tuple);
-        delete tuple;
+    // A connection that never joined can be named by nothing any more, nor one whose federate
+    // the model no longer holds. Any other record stays, so that its federate is still found.
+    if (tuple->Federation == 0)
+        discard(tuple);
+    else if (place.departed)
+        drop(tuple);
+}
+
+void SocketServer::federateRemoved(Handle federation, FederateHandle federate) noexcept
+{
+    const auto held = byReferences.find(key(federation, federate));
+    if (held == byReferences.end())
         return;
+    for (SocketTuple* holder : held->second) {
+        Place& place = places.find(holder)->second;
+        if (place.isOpen)
+            place.departed = true;
     }
-    // One closed record per federate is enough to answer for it; the one nearer the front is
-    // the one look-ups find.
-    const Holders& holders = byReferences.find(key(tuple->Federation, tuple->Federate))->second;
-    if (SocketTuple* other = closedHolder(holders, tuple))
-        drop(nearerFront(tuple, other) ? other : tuple);
+    dropClosed(held->second);
+    if (held->second.empty())
+        byReferences.erase(held);
 }
 
 bool SocketServer::nearerFront(const SocketTuple* a, const SocketTuple* b) const
@@ -282,21 +290,29 @@ void SocketServer::indexReferences(Holders& holders, SocketTuple* tuple)
     holders.insert(at, tuple);
 }
 
-SocketTuple* SocketServer::closedHolder(const Holders& holders, const SocketTuple* besides) const
+void SocketServer::dropClosed(Holders& holders)
 {
-    for (SocketTuple* holder : holders)
-        if (holder != besides && !places.find(holder)->second.isOpen)
-            return holder;
-    return nullptr;
+    auto kept = holders.begin();
+    for (SocketTuple* holder : holders) {
+        if (places.find(holder)->second.isOpen)
+            *kept++ = holder;
+        else
+            discard(holder);
+    }
+    holders.erase(kept, holders.end());
 }
 
 void SocketServer::drop(SocketTuple* tuple)
 {
-    const uint64_t k = key(tuple->Federation, tuple->Federate);
-    const auto held = byReferences.find(k);
+    const auto held = byReferences.find(key(tuple->Federation, tuple->Federate));
     held->second.erase(std::find(held->second.begin(), held->second.end(), tuple));
     if (held->second.empty())
         byReferences.erase(held);
+    discard(tuple);
+}
+
+void SocketServer::discard(SocketTuple* tuple)
+{
     const auto place = places.find(tuple);
     tuples.erase(place->second.entry);
     places.erase(place);
