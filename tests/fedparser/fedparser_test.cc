@@ -711,6 +711,29 @@ Reading readNamed(const std::string& path, bool verbose)
     return r;
 }
 
+// The bytes the process has read so far through read calls, as the kernel counts them.
+long bytesReadSoFar()
+{
+    std::ifstream io("/proc/self/io");
+    std::string field;
+    long value = -1;
+    while (io >> field >> value)
+        if (field == "rchar:")
+            return value;
+    return -1;
+}
+
+// Reads the file quietly: the bytes read from files meanwhile, with the reading.
+std::pair<Reading, long> readCounted(const std::string& path)
+{
+    RootObject root(nullptr);
+    testing::internal::CaptureStdout();
+    const long before = bytesReadSoFar();
+    const int result = veltra::fedparser::build(path.c_str(), &root, false);
+    const long bytesRead = bytesReadSoFar() - before;
+    return {{result, testing::internal::GetCapturedStdout()}, bytesRead};
+}
+
 // The file with "#" at each position given: what a stray quote or ";" must read as.
 std::string withHashes(std::string content, const std::vector<size_t>& at)
 {
@@ -786,6 +809,61 @@ TEST(FedReader, StrayQuotesAndUnendedCommentsReadAsInvalidCharacters)
                 EXPECT_NE(got.out.find("invalid character"), std::string::npos);
             }
         }
+    }
+}
+
+// Going back over a run that turned out to be no quoted name or comment reads nothing again
+// from the file while the scanner still holds the run: the file is read once a pass, as the
+// same file with "#" in place of each stray character is. A run longer than what is held is
+// read again once, never more.
+TEST(FedReader, BackingUpReadsNothingAgain)
+{
+    const std::string whole = "(FED (Federation F) (FEDversion v) (spaces) (objects (class A)) (interactions)\n";
+    const std::string head = "(FED\n(Federation F)\n(FEDversion v)\n(spaces)\n";
+    std::string quoteLines;
+    for (int i = 0; i < 32768; ++i)
+        quoteLines += "\"\n";
+    std::string longQuoteLines;
+    for (int i = 0; i < 40; ++i)
+        longQuoteLines += "\"" + lineRest(10000) + "\n";
+    struct Case {
+        const char* name;
+        std::string content;
+        std::vector<size_t> reported;  // what the reader reports as invalid
+        size_t readAgain;              // bytes a pass may read again at most
+    };
+    const auto quotes = [](const std::string& text) {
+        std::vector<size_t> found;
+        for (size_t i = text.find('"'); i != std::string::npos; i = text.find('"', i + 1))
+            found.push_back(i);
+        return found;
+    };
+    const std::string linesFile = head + quoteLines + "(objects)\n(interactions))\n";
+    const std::string longLinesFile = head + "(objects (class A\n" + longQuoteLines + "))\n(interactions))\n";
+    const std::string unclosedAtEnd = fed("(class A)") + "\"" + blanks(1000);
+    const std::string beforeLongLine = fed("(class A \"" + blanks(longRun) + "\n)");
+    const std::vector<Case> cases = {
+        {"short lines of one stray quote", linesFile, quotes(linesFile), 0},
+        {"stray quotes in lines of 10,000 bytes", longLinesFile, quotes(longLinesFile), 0},
+        {"a quote unclosed at the end", unclosedAtEnd, quotes(unclosedAtEnd), 0},
+        {"\";;\" with no line end", whole + ";;" + blanks(1000) + ")", {whole.size(), whole.size() + 1}, 0},
+        {"a stray quote before a line longer than what is held", beforeLongLine, quotes(beforeLongLine), longRun},
+    };
+    TempFile stray("");
+    TempFile hashes("");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(stray.path, std::ios::binary | std::ios::trunc) << c.content;
+        const std::string twin = withHashes(c.content, c.reported);
+        ASSERT_EQ(std::count(twin.begin(), twin.end(), '"'), 0);
+        std::ofstream(hashes.path, std::ios::binary | std::ios::trunc) << twin;
+        const auto [got, gotBytes] = readCounted(stray.path);
+        const auto [expected, expectedBytes] = readCounted(hashes.path);
+        EXPECT_EQ(got.result, expected.result);
+        EXPECT_EQ(std::count(got.out.begin(), got.out.end(), '\n'), std::count(expected.out.begin(), expected.out.end(), '\n'));
+        ASSERT_GE(expectedBytes, static_cast<long>(2 * c.content.size()));
+        // A few hundred bytes more: the kernel's own record read, whose digits may grow.
+        EXPECT_LE(gotBytes, expectedBytes + 2 * static_cast<long>(c.readAgain) + 256);
     }
 }
 

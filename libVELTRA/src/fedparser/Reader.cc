@@ -14,6 +14,7 @@
 #include "platform/file.hh"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -131,18 +132,94 @@ const char* orderWord(OrderType o) { return o == TIMESTAMP ? " timestamp" : " re
 
 } // namespace
 
-size_t readInput(char* buffer, size_t size, FILE* file)
-{
-    size_t n;
-    errno = 0;
-    while ((n = std::fread(buffer, 1, size, file)) == 0 && std::ferror(file)) {
-        if (errno != EINTR)
-            scannerFatal((std::string("input in scanner failed: ") + std::strerror(errno)).c_str());
-        errno = 0;
-        std::clearerr(file);
+namespace {
+
+// The file as the scanner reads it. The last 64 KiB given to the scanner stay held, so that
+// going back over a run that was no comment or quoted name after all, when the scanner's own
+// buffer no longer has it, reads nothing again: only a longer run makes the file move back and
+// be read again.
+class HeldInput {
+public:
+    // The file, at its start.
+    void start(FILE* f)
+    {
+        file = f;
+        first = next = end = 0;
     }
-    return n;
-}
+
+    size_t read(char* buffer, size_t size)
+    {
+        if (next < end) {
+            const size_t n = std::min(size, end - next);
+            copyOut(buffer, n);
+            next += n;
+            return n;
+        }
+        const size_t n = readFile(buffer, std::min(size, held));
+        keep(buffer, n);
+        return n;
+    }
+
+    void backTo(size_t offset)
+    {
+        if (offset >= first && offset <= end) {
+            next = offset;
+            return;
+        }
+        if (::fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0)
+            scannerFatal((std::string("input in scanner failed: ") + std::strerror(errno)).c_str());
+        first = next = end = offset;
+    }
+
+private:
+    static constexpr size_t held = size_t{64} << 10;
+
+    size_t readFile(char* buffer, size_t size)
+    {
+        size_t n;
+        errno = 0;
+        while ((n = std::fread(buffer, 1, size, file)) == 0 && std::ferror(file)) {
+            if (errno != EINTR)
+                scannerFatal((std::string("input in scanner failed: ") + std::strerror(errno)).c_str());
+            errno = 0;
+            std::clearerr(file);
+        }
+        return n;
+    }
+
+    // The bytes just read from the file, which follow those held; the oldest make room.
+    void keep(const char* bytes, size_t n)
+    {
+        const size_t at = end % held;
+        const size_t part = std::min(n, held - at);
+        std::memcpy(ring.data() + at, bytes, part);
+        std::memcpy(ring.data(), bytes + part, n - part);
+        end += n;
+        next = end;
+        if (end - first > held)
+            first = end - held;
+    }
+
+    void copyOut(char* buffer, size_t n) const
+    {
+        const size_t at = next % held;
+        const size_t part = std::min(n, held - at);
+        std::memcpy(buffer, ring.data() + at, part);
+        std::memcpy(buffer + part, ring.data(), n - part);
+    }
+
+    FILE* file = nullptr;
+    std::array<char, held> ring{};  // the byte at offset o of the file is at o % held
+    size_t first = 0;  // offsets in the file: the first byte held,
+    size_t next = 0;   // the next byte to give the scanner,
+    size_t end = 0;    // the byte after the last one read from the file
+};
+
+HeldInput input;
+
+} // namespace
+
+size_t readInput(char* buffer, size_t size) { return input.read(buffer, size); }
 
 void scannerFatal(const char* message) { throw ScannerFailure{message}; }
 
@@ -159,10 +236,9 @@ void addToName(const char* text, size_t length)
     state.argLength += length;
 }
 
-void readAgain(FILE* file, size_t offset)
+void readAgain(size_t offset)
 {
-    if (::fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0)
-        scannerFatal((std::string("input in scanner failed: ") + std::strerror(errno)).c_str());
+    input.backTo(offset);
     state.offset = offset;
 }
 
@@ -408,6 +484,7 @@ int withScanner(FILE* file, Read read)
         }
     } guard{scanner};
     fedset_in(file, scanner);
+    input.start(file);
 
     try {
         return read(scanner);

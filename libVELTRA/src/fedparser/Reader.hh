@@ -60,14 +60,17 @@ extern State state;
 
 // The scanner: the next token, 0 at the end of the file.
 int scan(void* scanner);
-// Reads up to size bytes of the file; a read error is fatal.
-size_t readInput(char* buffer, size_t size, FILE* file);
+// Reads up to size bytes of the file being scanned, or of those held again after readAgain; a
+// read error is fatal.
+size_t readInput(char* buffer, size_t size);
 [[noreturn]] void scannerFatal(const char* message);
 // An identifier or quoted string, gathered chunk by chunk into arg and argLength.
 void startName(const char* text, size_t length);
 void addToName(const char* text, size_t length);
-// Moves the file to the offset, to be read again from there; a failure is fatal.
-void readAgain(FILE* file, size_t offset);
+// The next bytes read are those from the offset on: from what is still held when the bytes
+// after it are (at most the last 64 KiB given to the scanner), otherwise from the file moved
+// back there, a failure then being fatal.
+void readAgain(size_t offset);
 // "\n<file>:<line>: <message>\n" on standard output.
 void reportError(const char* message);
 
