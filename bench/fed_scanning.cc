@@ -7,6 +7,11 @@
 // near 64); a long run / the floor of the same size. Reports too the growth of the process's
 // peak resident memory during one reading (the scanner's buffers included, not only the
 // model's): a refused name must cost a few KiB however long it is. Times are processor times.
+//
+// Lines of one stray double quote (no closing quote on its line: an invalid character, and the
+// reading goes on from the byte after it) against the same lines with "#", which read as the
+// same invalid character: read whole, and ended by a class name too long, refused after the
+// first pass. Going back over the line must cost no more than any other invalid character.
 #include "bench/ratio_reporter.hh"
 #include "tests/fedparser/resident_memory.hh"
 
@@ -28,9 +33,11 @@ namespace {
 
 constexpr size_t MiB = size_t{1} << 20;
 
-enum Kind { blanks, comment, name, quotedName, ordinaryLines, shortComments };
+enum Kind { blanks, comment, name, quotedName, ordinaryLines, shortComments, quoteLines, hashLines, quoteLinesRefused,
+            hashLinesRefused };
 const char* const kindNames[] = {"blanks", "comment line", "name", "quoted name", "ordinary FED lines",
-                                 "short comment lines"};
+                                 "short comment lines", "stray quote lines", "'#' lines",
+                                 "stray quote lines, refused", "'#' lines, refused"};
 
 const std::string head = "(FED\n(Federation F)\n(FEDversion v)\n(spaces)\n";
 
@@ -47,9 +54,23 @@ std::string ordinary(size_t bytes)
     return fed + ")\n(interactions))\n";
 }
 
+// Lines of one character and its line end, then the objects: a class name one byte too long, or none.
+std::string invalidLines(char c, size_t bytes, bool refused)
+{
+    std::string fed = head;
+    const char line[] = {c, '\n'};
+    while (fed.size() < bytes)
+        fed.append(line, 2);
+    return fed + (refused ? "(objects (class " + std::string(4097, 'n') + "))" : "(objects)") + "\n(interactions))\n";
+}
+
 std::string content(Kind kind, size_t bytes)
 {
     switch (kind) {
+    case quoteLines: return invalidLines('"', bytes, false);
+    case hashLines: return invalidLines('#', bytes, false);
+    case quoteLinesRefused: return invalidLines('"', bytes, true);
+    case hashLinesRefused: return invalidLines('#', bytes, true);
     case blanks: return head + "(objects" + std::string(bytes, ' ') + ")\n(interactions))\n";
     case comment: return head + ";;" + std::string(bytes, 'c') + "\n(objects)\n(interactions))\n";
     case name:
@@ -69,7 +90,10 @@ std::string content(Kind kind, size_t bytes)
     return {};
 }
 
-int expected(Kind kind) { return kind == name || kind == quotedName ? 1 : 0; }
+int expected(Kind kind)
+{
+    return kind == name || kind == quotedName || kind == quoteLinesRefused || kind == hashLinesRefused ? 1 : 0;
+}
 
 using residentmemory::residentKiB;
 using residentmemory::resetPeak;
@@ -126,6 +150,8 @@ BENCHMARK(BM_Read)
     ->Args({ordinaryLines, 1})
     ->Args({ordinaryLines, 64})
     ->Args({shortComments, 64})
+    ->ArgsProduct({{quoteLines}, {1, 4, 16, 64}})
+    ->ArgsProduct({{hashLines, quoteLinesRefused, hashLinesRefused}, {1, 64}})
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
@@ -147,6 +173,16 @@ int main(int argc, char** argv)
                        run(ordinaryLines, 64));
     reporter.ratio("comment line / short comment lines, 64 MiB", run(comment, 64), run(shortComments, 64));
     reporter.ratio("ordinary FED lines: 64 MiB / (64 x 1 MiB)", run(ordinaryLines, 64), run(ordinaryLines, 1), 1.0 / 64);
+    reporter.ratio("stray quote lines: 16 MiB / (16 x 1 MiB) [near 1]", run(quoteLines, 16), run(quoteLines, 1), 1.0 / 16);
+    reporter.ratio("stray quote lines: 64 MiB / (64 x 1 MiB) [near 1]", run(quoteLines, 64), run(quoteLines, 1), 1.0 / 64);
+    for (int mib : {1, 64}) {
+        const std::string size = ", " + std::to_string(mib) + " MiB";
+        reporter.ratio(("stray quote lines / '#' lines" + size + " [at most 1.5]").c_str(), run(quoteLines, mib),
+                       run(hashLines, mib));
+        // Nothing written: what is left is the line end scanned twice.
+        reporter.ratio(("the same, refused" + size + " [a few]").c_str(), run(quoteLinesRefused, mib),
+                       run(hashLinesRefused, mib));
+    }
     benchmark::Shutdown();
     return 0;
 }
