@@ -12,13 +12,24 @@
 
 #include <cstdio>
 #include <iostream>
-#include <sstream>
+#include <streambuf>
 
 using namespace servertest;
 
 namespace {
 
-const bool watchdog = installWatchdog();
+// 100,000 connections take about 6 s under the sanitizers on a quiet machine; the watchdog
+// only ends a hang, so it leaves room for a machine loaded many times over.
+class Watchdog : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override { alarm(240); }
+    void OnTestEnd(const testing::TestInfo&) override { alarm(0); }
+};
+const bool watchdog = (testing::UnitTest::GetInstance()->listeners().Append(new Watchdog), true);
+
+// Takes what the closed links print (their byte totals) and keeps none of it.
+class Discard : public std::streambuf {
+    int overflow(int c) override { return c; }
+};
 
 // Two federations' models over one server's table, each with its security server.
 struct Federations {
@@ -73,8 +84,8 @@ TEST(Departure, RecordsFollowTheFederatesTheModelsHold)
     // models all along, one closed and one open, and federate 1 of federation 1 has a
     // namesake in federation 2.
     Federations f;
-    std::ostringstream sink;  // the closed links print their byte totals
-    std::streambuf* saved = std::cout.rdbuf(sink.rdbuf());
+    Discard sink;
+    std::streambuf* saved = std::cout.rdbuf(&sink);
     int keptClient = -1;
     int openClient = -1;
     int namesakeClient = -1;
