@@ -700,15 +700,24 @@ TEST(FedReader, RunsThatAreNotCommentsOrQuotedNames)
 
 namespace {
 
-// A reading with the file's name in its error lines written "<file>", so that the readings of
+// The output with the file's name in its error lines written "<file>", so that the readings of
 // two files compare.
+std::string unnamed(const std::string& out, const std::string& path)
+{
+    std::string text;
+    size_t from = 0;
+    for (size_t at = out.find(path); at != std::string::npos; at = out.find(path, from)) {
+        text.append(out, from, at - from).append("<file>");
+        from = at + path.size();
+    }
+    return text.append(out, from);
+}
+
 Reading readNamed(const std::string& path, bool verbose)
 {
     RootObject root(nullptr);
-    Reading r = read(path, root, verbose);
-    for (size_t at = r.out.find(path); at != std::string::npos; at = r.out.find(path, at))
-        r.out.replace(at, path.size(), "<file>");
-    return r;
+    const Reading r = read(path, root, verbose);
+    return {r.result, unnamed(r.out, path)};
 }
 
 // The bytes the process has read so far through read calls, as the kernel counts them.
@@ -731,7 +740,7 @@ std::pair<Reading, long> readCounted(const std::string& path)
     const long before = bytesReadSoFar();
     const int result = veltra::fedparser::build(path.c_str(), &root, false);
     const long bytesRead = bytesReadSoFar() - before;
-    return {{result, testing::internal::GetCapturedStdout()}, bytesRead};
+    return {{result, unnamed(testing::internal::GetCapturedStdout(), path)}, bytesRead};
 }
 
 // The file with "#" at each position given: what a stray quote or ";" must read as.
@@ -773,11 +782,14 @@ TEST(FedReader, StrayQuotesAndUnendedCommentsReadAsInvalidCharacters)
     const char* const kindNames[] = {"quote in a line", "quote at the end", "\";;\" at the end"};
     TempFile stray("");
     TempFile hashes("");
+    // Where the run starts: around the edges of the first blocks and of the first 64 KiB.
+    const std::vector<size_t> starts = {100, 8190, 8191, 8192, 8193, 16384, 65535, 65536, 65537};
+    // Its length: short, past a block, within 64 KiB, at its edge (a line end one byte before a
+    // block's, the run from the byte that just left the last 64 KiB read), beyond it.
+    const std::vector<size_t> runs = {1, 8193, 49000, 65536, 65537, 73000, 200000};
     for (const Kind kind : {quoteInLine, quoteAtEnd, commentAtEnd}) {
-        for (const size_t at : {size_t{100}, size_t{8191}, size_t{8192}, size_t{8193}, size_t{16384}, size_t{65535},
-                                size_t{65536}, size_t{65537}}) {
-            for (const size_t run : {size_t{1}, size_t{8193}, size_t{49000}, size_t{65537}, size_t{73000},
-                                     size_t{200000}}) {
+        for (const size_t at : starts) {
+            for (const size_t run : runs) {
                 SCOPED_TRACE(std::string(kindNames[kind]) + " at " + std::to_string(at) + ", run of " +
                              std::to_string(run));
                 std::string content = upTo(at);
@@ -860,9 +872,11 @@ TEST(FedReader, BackingUpReadsNothingAgain)
         const auto [got, gotBytes] = readCounted(stray.path);
         const auto [expected, expectedBytes] = readCounted(hashes.path);
         EXPECT_EQ(got.result, expected.result);
-        EXPECT_EQ(std::count(got.out.begin(), got.out.end(), '\n'), std::count(expected.out.begin(), expected.out.end(), '\n'));
+        EXPECT_EQ(got.out, expected.out);
+        // The count sees both passes read the file...
         ASSERT_GE(expectedBytes, static_cast<long>(2 * c.content.size()));
-        // A few hundred bytes more: the kernel's own record read, whose digits may grow.
+        // ...and no more for the stray characters, but for a little slack: each look at the
+        // count is a read too, at times a digit longer.
         EXPECT_LE(gotBytes, expectedBytes + 2 * static_cast<long>(c.readAgain) + 256);
     }
 }
@@ -887,11 +901,9 @@ TEST(FedReader, FuzzSeedsReadAsRecorded)
                 r = readNamed(path, verbose);
             }
             catch (const veltra::Exception& e) {
-                r.out = testing::internal::GetCapturedStdout();
+                r.out = unnamed(testing::internal::GetCapturedStdout(), path);
                 raised = std::string("raised ") + e._name + ": " + e._reason;
             }
-            for (size_t at = r.out.find(path); at != std::string::npos; at = r.out.find(path, at))
-                r.out.replace(at, path.size(), "<file>");
             r.out += raised;
             readings += "== " + name + (verbose ? " verbose " : " quiet ") + std::to_string(r.result) + " " +
                         std::to_string(r.out.size()) + "\n" + r.out + "\n";
