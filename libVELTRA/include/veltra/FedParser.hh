@@ -21,7 +21,8 @@ namespace fedparser {
 // copies, the join answer that must carry the model) end it with "object model too large:
 // <why>" (result 1). The whole file is tallied against them before any of the model is built,
 // so a refused file costs its reading up to the refusal and a few KiB. Reading takes time
-// linear in the file's size, however long its comments, blanks or names.
+// linear in the file's size, however long its comments, blanks or names, and a double quote
+// or ";;" that opens no quoted name or comment costs about what any invalid character does.
 constexpr unsigned maxClassNesting = modelLimits::maxClassNesting;
 
 // Reads the file into the model and returns
