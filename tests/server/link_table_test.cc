@@ -558,50 +558,32 @@ TEST(SocketServer, AWalkThatClosesEveryOpenLinkStaysValid)
     // The server walks its table and closes links as it goes, moving on before each close;
     // close must take out nothing but the tuple it closes. Every tuple the walk has not closed
     // stays in the table at its address.
+    // Each scene: connections in order of acceptance, each joining as a federate of federation 1
+    // (0: never joins), one of them closed before the walk, and a federate removed from the
+    // model before it (0: none).
     struct Scene {
         const char* name;
-        std::function<void(Server&, std::vector<std::unique_ptr<Client>>&)> setUp;
+        std::vector<veltra::FederateHandle> joins;
+        int closedFirst;  // -1: none
+        veltra::FederateHandle removed;
         size_t left;  // records left after the walk
     };
     const Scene scenes[] = {
-        {"two connections of one federate, the older closed first",
-         [](Server& s, std::vector<std::unique_ptr<Client>>& c) {
-             c.push_back(s.join(1, 4));
-             c.push_back(s.join(1, 4));
-             c.push_back(s.join(1, 9));
-             closeOnServer(s, c[0]->accepted);
-         },
-         3},
-        {"two connections of one federate, the newer closed first",
-         [](Server& s, std::vector<std::unique_ptr<Client>>& c) {
-             c.push_back(s.join(1, 4));
-             c.push_back(s.join(1, 4));
-             closeOnServer(s, c[1]->accepted);
-         },
-         2},
-        {"three connections of one federate between others",
-         [](Server& s, std::vector<std::unique_ptr<Client>>& c) {
-             for (veltra::FederateHandle f : {3u, 4u, 4u, 8u, 4u, 3u})
-                 c.push_back(s.join(1, f));
-             closeOnServer(s, c[2]->accepted);
-         },
-         6},
-        {"connections that never joined and a federate already removed",
-         [](Server& s, std::vector<std::unique_ptr<Client>>& c) {
-             c.push_back(s.connect());
-             c.push_back(s.join(1, 4));
-             c.push_back(s.connect());
-             c.push_back(s.join(1, 5));
-             c.push_back(s.join(1, 4));
-             s.table->federateRemoved(1, 5);
-         },
-         2},
+        {"two connections of one federate, the older closed first", {4, 4, 9}, 0, 0, 3},
+        {"two connections of one federate, the newer closed first", {4, 4}, 1, 0, 2},
+        {"three connections of one federate between others", {3, 4, 4, 8, 4, 3}, 2, 0, 6},
+        {"connections that never joined and a federate already removed", {0, 4, 0, 5, 4}, -1, 5, 2},
     };
     for (const Scene& scene : scenes) {
         SCOPED_TRACE(scene.name);
         Server server;
         std::vector<std::unique_ptr<Client>> clients;
-        scene.setUp(server, clients);
+        for (veltra::FederateHandle f : scene.joins)
+            clients.push_back(f == 0 ? server.connect() : server.join(1, f));
+        if (scene.closedFirst >= 0)
+            closeOnServer(server, clients[static_cast<size_t>(scene.closedFirst)]->accepted);
+        if (scene.removed != 0)
+            server.table->federateRemoved(1, scene.removed);
         const std::vector<const veltra::SocketTuple*> before(server.table->begin(), server.table->end());
         for (auto at = server.table->begin(); at != server.table->end();) {
             const veltra::SocketTuple* tuple = *at++;
